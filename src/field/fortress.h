@@ -1,0 +1,8 @@
+#pragma once
+
+enum BrickShape { Cylinder = 1, Flat = 2 };
+
+// jointSpacing: pixels for Flat, radians for Cylinder.
+void drawBrickBlock(float left, float right, float top, float bottom, float courseHeight,
+                    double jointSpacing, BrickShape shape);
+void drawFortress(float x, float ground, float flagColour);

@@ -1,0 +1,8 @@
+// F1 leaves at once; F11 and F12 open a player's key menu and restart the round.
+#pragma once
+
+// Raised by a key-menu hot key; playRounds catches it at its head.
+struct RoundRestart {};
+
+[[noreturn]] void onBossKey();
+[[noreturn]] void onKeyMenuKey(int player);

@@ -1,0 +1,6 @@
+#pragma once
+
+// The rounds of the match; never returns.
+[[noreturn]] void playRounds();
+void drawWindFlag();
+void drawScoreLine();

@@ -1,0 +1,19 @@
+// What the console's own files share. None of these is a step boundary:
+// they never service hot keys, so console operations can use them inside.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+// printText without the step boundary (line input echoes through it).
+void putText(std::string_view text, bool endLine);
+// After drawing: present when the backend says a frame is due.
+void drawingDone();
+// Present the framebuffer now (whenever the game is about to wait).
+void presentNow();
+// Fresh state of each part of the console, for installBackend.
+void resetScreen();
+void resetKeyboard();
+void resetMusic();
+void resetRandom();

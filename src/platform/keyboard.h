@@ -1,0 +1,28 @@
+// Key encoding and the key buffer, as backends deliver keys to the console.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Scan-code bytes of the extended keys (the second byte after NUL).
+namespace scan {
+constexpr char F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
+               F8 = 66, F9 = 67, F10 = 68;
+constexpr char F11 = static_cast<char>(133), F12 = static_cast<char>(134);
+constexpr char Home = 'G', Up = 'H', PgUp = 'I', Left = 'K', Right = 'M',
+               End = 'O', Down = 'P', PgDn = 'Q', Ins = 'R', Del = 'S';
+}  // namespace scan
+
+constexpr char kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8, kSpace = 32;
+
+inline std::string extendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+
+constexpr int kKeyBufferSize = 16;
+
+// A key from the outside world: an armed hot key is consumed and remembered,
+// any other key goes into the buffer (dropped when the buffer is full).
+void deliverKey(std::string_view key);
+// A key is buffered, or an armed hot key that is not held is remembered.
+bool keyWaiting();
+// Keys in the buffer.
+int bufferedKeys();

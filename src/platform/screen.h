@@ -1,0 +1,38 @@
+// The framebuffer of the current screen mode, shared by every backend.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/console.h"
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// The standard 16-colour palette.
+constexpr std::array<Rgb, 16> kPalette{{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+struct Screen {
+    ScreenMode mode = TextScreen;
+    int width = 640;
+    int height = 400;
+    int rows = 25;        // text grid
+    int cols = 80;
+    int cellHeight = 16;  // 8 pixels wide, 14 or 16 high
+    std::vector<std::uint8_t> pixels;  // width * height palette indexes, row by row
+    std::vector<std::uint8_t> cells;   // rows * cols: the last character printed into each cell
+    int cursorRow = 1;    // 1-based
+    int cursorCol = 1;
+    int fg = 7;
+    int bg = 0;
+};
+
+// The one screen of the console.
+Screen& screen();
