@@ -1,0 +1,91 @@
+#include "platform/headless_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/keyboard.h"
+
+namespace {
+const char* modeName(ScreenMode mode) {
+    switch (mode) {
+        case TextScreen: return "TextScreen";
+        case TitleScreen: return "TitleScreen";
+        case BattleScreen: return "BattleScreen";
+    }
+    return "TextScreen";
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(double clockAtStart, double maxTime)
+    : clockAtStart_(clockAtStart), maxTime_(maxTime) {}
+
+void HeadlessBackend::addKey(std::string key) {
+    items_.push_back({pendingDelay_, std::move(key), std::move(pendingSnaps_)});
+    pendingDelay_ = 0;
+    pendingSnaps_.clear();
+}
+
+std::vector<std::string> HeadlessBackend::remainingSnaps() const {
+    std::vector<std::string> names;
+    for (const Item& item : items_) names.insert(names.end(), item.snapsBefore.begin(), item.snapsBefore.end());
+    names.insert(names.end(), pendingSnaps_.begin(), pendingSnaps_.end());
+    return names;
+}
+
+bool HeadlessBackend::scriptDone() const { return items_.empty(); }
+
+void HeadlessBackend::setClock(double t) {
+    if (t > maxTime_) {
+        clock_ = maxTime_;
+        throw ProgramEnd{"max-time"};
+    }
+    clock_ = std::max(clock_, t);
+}
+
+void HeadlessBackend::deliverNext() {
+    Item item = std::move(items_.front());
+    items_.pop_front();
+    if (onSnap)
+        for (const std::string& name : item.snapsBefore) onSnap(name);
+    lastDelivery_ = clock_;
+    deliverKey(item.key);
+}
+
+bool HeadlessBackend::advanceTo(double t, bool untilKey) {
+    for (;;) {
+        if (untilKey && keyWaiting()) return true;
+        if (items_.empty() || bufferedKeys() > 0) break;
+        const double due = lastDelivery_ + items_.front().delay;
+        if (due > t) break;
+        setClock(due);
+        deliverNext();
+    }
+    if (std::isinf(t)) {
+        if (untilKey && keyWaiting()) return true;
+        throw ProgramEnd{"script"};
+    }
+    setClock(t);
+    return untilKey && keyWaiting();
+}
+
+void HeadlessBackend::idle() {
+    // The game waits for a key: jump to the moment the next one is due.
+    advanceTo(std::numeric_limits<double>::infinity(), true);
+}
+
+void HeadlessBackend::waitUntil(double deadline, bool untilKey) { advanceTo(deadline, untilKey); }
+
+void HeadlessBackend::playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) {
+    events_.push_back({clock_, kind == SoundKind::Beep ? "beep" : "music", std::string(text)});
+    double total = 0;
+    for (const Tone& tone : tones) total += tone.seconds;
+    advanceTo(clock_ + total, false);
+}
+
+void HeadlessBackend::screenModeChanged(ScreenMode mode) { events_.push_back({clock_, "mode", modeName(mode)}); }
+
+int HeadlessBackend::runShellCommand(std::string_view command) {
+    // Recorded, not run: the game's only command is "exit", and tests run the game thousands of times.
+    events_.push_back({clock_, "shell", std::string(command)});
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The console without the outside world: a virtual clock, keys from a queue,
+// a record of what was played. Used by the headless driver, the tests and the
+// fuzzer; nothing of it waits for real time.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+class HeadlessBackend : public Backend {
+public:
+    struct Event {
+        double t;
+        std::string event;   // "mode", "beep", "music", "shell"
+        std::string detail;  // the mode name, the music text or the command
+    };
+
+    // A key typed no earlier than delay virtual seconds after the previous
+    // key was delivered (or after the start), with the snapshots taken at
+    // the moment it is typed.
+    struct Item {
+        double delay = 0;
+        std::string key;
+        std::vector<std::string> snapsBefore;
+    };
+
+    explicit HeadlessBackend(double clockAtStart = 43200,
+                             double maxTime = std::numeric_limits<double>::infinity());
+
+    // Script building, in script order.
+    void addWait(double seconds) { pendingDelay_ += seconds; }
+    void addSnap(std::string name) { pendingSnaps_.push_back(std::move(name)); }
+    void addKey(std::string key);
+
+    // Called for each snapshot when its moment comes.
+    std::function<void(const std::string& name)> onSnap;
+
+    const std::vector<Event>& events() const { return events_; }
+    // Snapshots not yet taken (those of undelivered keys and those after the
+    // last key), in order: the driver takes them at the end.
+    std::vector<std::string> remainingSnaps() const;
+    bool scriptDone() const;
+
+    double now() override { return clock_; }
+    double secondsSinceMidnight() override { return clockAtStart_ + clock_; }
+    void present(const Screen&) override {}
+    void idle() override;
+    void waitUntil(double deadline, bool untilKey) override;
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
+    void screenModeChanged(ScreenMode mode) override;
+    int runShellCommand(std::string_view command) override;
+
+private:
+    // Delivers due keys up to time t; stops early once untilKey and a key waits.
+    // Returns true when it stopped for a key.
+    bool advanceTo(double t, bool untilKey);
+    void setClock(double t);
+    void deliverNext();
+
+    double clockAtStart_;
+    double maxTime_;
+    double clock_ = 0;
+    double lastDelivery_ = 0;
+    std::deque<Item> items_;
+    double pendingDelay_ = 0;
+    std::vector<std::string> pendingSnaps_;
+    std::vector<Event> events_;
+};
