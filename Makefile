@@ -33,3 +33,19 @@ test-sanitize: deps
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench -j$(JOBS)
+	bash tools/run-benchmarks.sh build-bench
+
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt; fi
+
+package: build
+	cd $(BUILD) && cpack -G DEB

@@ -41,11 +41,13 @@ std::string numberText(double value);
 // byte for an extended key. Never waits.
 std::string inkey();
 // A line with echo in the current colour; outer blanks dropped; a comma gives
-// "Redo from start" and a new line. Takes at most kInputLineMax characters.
+// "Redo from start" and a new line. Takes at most kInputLineMax characters
+// (so a line typed after the longest prompt still fits its row); further
+// typing is refused with a beep.
 std::string inputLine();
 // A whole number in -32768..32767; anything else gives "Redo from start".
 std::int16_t inputInteger();
-constexpr int kInputLineMax = 255;
+constexpr int kInputLineMax = 40;
 
 enum class HotKey { F1, F11, F12 };
 using HotKeyHandler = std::function<void()>;

@@ -28,6 +28,8 @@ struct Screen {
     int cellHeight = 16;  // 8 pixels wide, 14 or 16 high
     std::vector<std::uint8_t> pixels;  // width * height palette indexes, row by row
     std::vector<std::uint8_t> cells;   // rows * cols: the last character printed into each cell
+    std::vector<std::uint8_t> cellFg;  // rows * cols: its colours as printed
+    std::vector<std::uint8_t> cellBg;
     int cursorRow = 1;    // 1-based
     int cursorCol = 1;
     int fg = 7;

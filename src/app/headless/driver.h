@@ -1,0 +1,50 @@
+// Runs the game (or any program on the console) on the headless backend with
+// a script of keys, and keeps what it showed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_state.h"
+#include "platform/headless_backend.h"
+#include "platform/screen.h"
+
+struct HeadlessOptions {
+    double clock = 43200;   // timerSeconds at start
+    double maxTime = 3600;  // virtual seconds after which the run stops
+};
+
+struct Snapshot {
+    std::string name;
+    double time = 0;
+    Screen screen;    // mode, pixels, text grid with colours, cursor
+    GameState state;
+
+    // Row (1-based) of the text grid: cols code page 437 bytes.
+    std::string textRow(int row) const;
+    int pixel(int x, int y) const;
+};
+
+struct HeadlessRun {
+    int exitCode = 0;        // 0 endProgram, 3 script ran out, 4 max-time
+    std::string endReason;   // "endProgram", "script", "max-time"
+    double endTime = 0;
+    std::vector<HeadlessBackend::Event> events;  // mode, beep, music, shell
+    std::vector<Snapshot> snaps;                 // in the order taken; "end" last
+
+    // The snapshot of that name; fails the calling test's expectations if absent.
+    const Snapshot& snap(std::string_view name) const;
+    bool hasSnap(std::string_view name) const;
+    int count(std::string_view event) const;
+};
+
+// Script lines: "key K [K ...]", "type TEXT", "wait SECONDS", "snap NAME",
+// blank lines and "#" comments. program defaults to runGame.
+HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options = {},
+                        const std::function<void()>& program = {});
+
+// The same run written out: DIR/NAME.png, .txt, .json for each snapshot and
+// DIR/events.jsonl. Returns the exit code.
+int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir);
