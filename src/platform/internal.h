@@ -17,3 +17,8 @@ void resetScreen();
 void resetKeyboard();
 void resetMusic();
 void resetRandom();
+// The next buffered key ("" when none), without waiting or servicing hot keys.
+std::string takeKey();
+// While line input or music runs, hot-key presses are only remembered and
+// keyWaiting looks at the key buffer alone; they act when the operation returns.
+void deferHotKeys(bool defer);

@@ -1,0 +1,63 @@
+// Timed waits, the tick clock and the random generator.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// The PC timer: 1193180 Hz divided by 65536, about 18.2 ticks per second.
+constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+constexpr double kSecondsPerDay = 86400.0;
+
+// splitmix64: small, fast, and the same sequence on every machine.
+std::uint64_t randomState = 0;
+constexpr std::uint64_t kStartState = 0x546F6C6D61726B21ull;  // a fixed seed before any randomize
+
+std::uint64_t nextRandom() {
+    randomState += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = randomState;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void sleepFor(double seconds) {
+    pollHotKeys();
+    presentNow();
+    Backend& b = backend();
+    // 0, a negative or a NaN length waits for a key only.
+    const double deadline = seconds > 0 ? b.now() + seconds : std::numeric_limits<double>::infinity();
+    // A key already pending ends the wait at once and stays pending.
+    while (!keyWaiting() && b.now() < deadline) b.waitUntil(deadline, true);
+    pollHotKeys();
+}
+
+float timerSeconds() {
+    pollHotKeys();
+    double s = std::fmod(backend().secondsSinceMidnight(), kSecondsPerDay);
+    if (!(s >= 0)) s = std::isnan(s) ? 0 : s + kSecondsPerDay;
+    const double ticks = std::floor(s * kTicksPerSecond);
+    return static_cast<float>(ticks / kTicksPerSecond);
+}
+
+void randomize(double seed) {
+    pollHotKeys();
+    // The seed's bits, so that every distinct seed gives its own sequence;
+    // +0 for -0, which is the same number.
+    randomState = std::bit_cast<std::uint64_t>(seed == 0 ? 0.0 : seed) ^ kStartState;
+}
+
+float rnd() {
+    pollHotKeys();
+    // 24 bits: every value k / 2^24 is exact in a single and below 1.
+    return static_cast<float>(nextRandom() >> 40) / 16777216.0f;
+}
+
+void resetRandom() { randomState = kStartState; }
