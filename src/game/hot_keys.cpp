@@ -1,0 +1,26 @@
+#include "game/hot_keys.h"
+
+#include "controls/key_menu.h"
+#include "game/game_state.h"
+#include "platform/console.h"
+
+void onBossKey() {
+    // Leave whatever the command interpreter says.
+    shellCommand("exit");
+    endProgram();
+}
+
+void onKeyMenuKey(int player) {
+    setScreenMode(TextScreen);
+    pollHotKeys();
+    game.menuPlayer = static_cast<std::int16_t>(player);
+    runKeyMenu(game.menuPlayer);
+    setScreenMode(BattleScreen);
+    pollHotKeys();
+    game.newTerrain = 0;
+    // Arming the key again lets a press made during the menu open it once more,
+    // before the restart.
+    const HotKey own = player == 1 ? HotKey::F11 : HotKey::F12;
+    enableHotKey(own, [player] { onKeyMenuKey(player); });
+    throw RoundRestart{};
+}

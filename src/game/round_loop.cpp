@@ -1,0 +1,99 @@
+#include "game/round_loop.h"
+
+#include "controls/aim_input.h"
+#include "controls/aim_panel.h"
+#include "field/terrain.h"
+#include "game/game_state.h"
+#include "game/hot_keys.h"
+#include "platform/console.h"
+#include "platform/rounding.h"
+#include "shot/flight.h"
+
+namespace {
+
+// The ten-decimal 2 pi the game has always used.
+constexpr double kTwoPi = 6.2831853072;
+
+void playOneRound() {
+    setUpBattlefield(game.newTerrain);
+
+    pollHotKeys();
+    game.shotAngle[Left] = game.aimAngle[Left];
+    game.shotAngle[Right] = game.aimAngle[Right];
+
+    randomize(timerSeconds());
+    if (game.newTerrain != 0) {
+        const double first = static_cast<double>(rnd()) - 0.5;
+        const double second = static_cast<double>(rnd()) - 0.5;
+        pollHotKeys();
+        game.wind = first * second * 20;
+    }
+    drawWindFlag();
+    drawScoreLine();
+
+    pollHotKeys();
+    game.ready[Right] = 0;
+    game.ready[Left] = 0;
+    while (game.ready[Right] != 1 || game.ready[Left] != 1) {
+        pollHotKeys();
+        drawAimPanel();
+        handleAimKeys();
+    }
+
+    sleepFor(1);
+    if (game.soundOn != 0) playMusic("l12ccecel3g");
+
+    pollHotKeys();
+    game.aimAngle[Left] = game.shotAngle[Left];
+    game.aimAngle[Right] = game.shotAngle[Right];
+    // The right gun's angle is mirrored: 0 degrees points both guns at each other.
+    game.shotAngle[Left] = game.shotAngle[Left] * kTwoPi / 360;
+    game.shotAngle[Right] = (180 - game.shotAngle[Right]) * kTwoPi / 360;
+
+    // The ground is taken at 50 and 643, not under the muzzles themselves.
+    const float muzzleXLeft = 40;
+    const float muzzleYLeft = static_cast<float>(static_cast<double>(groundHeight(50)) - 43);
+    const float muzzleXRight = 613;
+    const float muzzleYRight = static_cast<float>(static_cast<double>(groundHeight(643)) - 43);
+    fireShots(muzzleXLeft, muzzleYLeft, game.shotAngle[Left], game.speed[Left],
+              muzzleXRight, muzzleYRight, game.shotAngle[Right], game.speed[Right], game.wind);
+}
+
+}  // namespace
+
+void drawWindFlag() {
+    locate(1, 39);
+    setColor(13);
+    printText("Wind", true);
+    locate(2, 38);
+    printUsing("##.##", game.wind, true);
+
+    const float g = groundHeight(320);
+    const double top = static_cast<double>(g) - 10;
+    const double tipY = static_cast<double>(g) - 7;
+    drawLine(320, g, 320, top, 7);
+    const int lo = roundToInt(top);
+    const int hi = roundToInt(tipY);
+    const float tipX = static_cast<float>(2.5 * game.wind + 320);
+    for (int i = lo; i <= hi; ++i) drawLine(320, i, tipX, tipY, 13);
+}
+
+void drawScoreLine() {
+    locate(4, 37);
+    setColor(1);
+    printUsing("##", game.score[Left]);
+    setColor(13);
+    printText(" : ");
+    setColor(4);
+    printText(numberText(static_cast<int>(game.score[Right])).substr(1), true);
+}
+
+void playRounds() {
+    for (;;) {
+        // A key-menu hot key abandons the round wherever it stands and lands here.
+        try {
+            playOneRound();
+        } catch (const RoundRestart&) {
+        }
+    }
+}

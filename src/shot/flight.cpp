@@ -1,0 +1,120 @@
+#include "shot/flight.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/game_state.h"
+#include "game/ranges.h"
+#include "platform/console.h"
+#include "platform/rounding.h"
+#include "shot/impacts.h"
+#include "shot/scoring.h"
+
+namespace {
+
+// The constants as the game has always stored them: single-precision values
+// used in double arithmetic.
+const double kTimeStep = static_cast<double>(0.1f);
+const double kGravity = static_cast<double>(9.80665f);
+constexpr float kInFlight = 13;
+constexpr double kScreenBottom = 350;
+
+struct Muzzle {
+    float x, y;
+};
+
+PerSide<double> flightSpeed{};
+PerSide<Muzzle> muzzle{};
+
+// A far-off shell must not wrap around the 16-bit rings and reappear on the
+// other side: its offset stops at the nearest bound.
+std::int16_t toOffset(double value) {
+    const double r = roundHalfEven(value);
+    if (!(r >= -32768.0)) return r != r ? 0 : -32768;
+    if (r > 32767.0) return 32767;
+    return static_cast<std::int16_t>(r);
+}
+
+int slotBack(int k) { return roundToInt(wrapInto(static_cast<float>(game.trackIndex - k), 1, 100)); }
+
+double pointX(Side side, int slot) { return static_cast<double>(muzzle[side].x) + game.trackX[side][slot]; }
+double pointY(Side side, int slot) { return static_cast<double>(muzzle[side].y) - game.trackY[side][slot]; }
+
+bool samePoint(Side side, int a, int b) {
+    return game.trackX[side][a] == game.trackX[side][b] && game.trackY[side][a] == game.trackY[side][b];
+}
+
+void advanceShell(Side side, double angle, double speed, double wind, double t) {
+    const int now = game.trackIndex;
+    if (game.shellLife[side] >= kInFlight) {
+        const double t2 = t * t;
+        game.trackY[side][now] = toOffset(speed * std::sin(angle) * t - kGravity * t2 / 2);
+        game.trackX[side][now] = toOffset(speed * std::cos(angle) * t + wind * t2 / 2);
+    } else {
+        // A struck shell stays where it struck while its trail fades.
+        const int previous = slotBack(1);
+        game.trackX[side][now] = game.trackX[side][previous];
+        game.trackY[side][now] = game.trackY[side][previous];
+        game.shellLife[side] = static_cast<float>(static_cast<double>(game.shellLife[side]) - 1);
+    }
+    game.shellX[side] = static_cast<float>(pointX(side, now));
+    game.shellY[side] = static_cast<float>(pointY(side, now));
+}
+
+void drawSegment(Side side, int from, int to, int colour) {
+    drawLine(pointX(side, from), pointY(side, from), pointX(side, to), pointY(side, to), colour);
+}
+
+// The newest segment in white, then each older one recoloured as it reaches
+// the next age, until the last age erases it.
+void drawTrail(Side side) {
+    const auto& colours = game.explosionColours[side];
+    drawSegment(side, slotBack(0), slotBack(1), colours[0]);
+    for (int i = 0; i < 4; ++i) {
+        const int age = roundToInt(game.trailAge[i]);
+        const int from = slotBack(age);
+        const int to = slotBack(age - 1);
+        if (!samePoint(side, from, to)) drawSegment(side, from, to, colours[i + 1]);
+    }
+}
+
+}  // namespace
+
+double shotSpeed(Side side) { return flightSpeed[side]; }
+
+void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double speedLeft,
+               float muzzleXRight, float muzzleYRight, double angleRight, double speedRight,
+               double wind) {
+    muzzle = {Muzzle{muzzleXLeft, muzzleYLeft}, Muzzle{muzzleXRight, muzzleYRight}};
+    flightSpeed = {speedLeft, speedRight};
+    const PerSide<double> angle{angleLeft, angleRight};
+
+    pollHotKeys();
+    game.fortressHit = {false, false};
+    const float trailLength = game.trailAge[roundToInt(game.trailAgeCount - 1)];
+    game.shellLife = {trailLength, trailLength};
+    // Old positions of the previous shot must never show in the new trail.
+    for (int i = 0; i <= 13; ++i) {
+        const int slot = slotBack(i);
+        for (Side side : {Left, Right}) {
+            game.trackX[side][slot] = 0;
+            game.trackY[side][slot] = 0;
+        }
+    }
+
+    double t = 0;
+    for (;;) {
+        pollHotKeys();
+        t += kTimeStep;
+        game.trackIndex = static_cast<std::int16_t>(roundToInt(wrapInto(static_cast<float>(game.trackIndex + 1), 1, 100)));
+        for (Side side : {Left, Right}) {
+            advanceShell(side, angle[side], flightSpeed[side], wind, t);
+            drawTrail(side);
+        }
+        checkImpacts();
+        playMusic("p64");
+        if (game.shellY[Left] > kScreenBottom && game.shellY[Right] > kScreenBottom) break;
+        if (game.shellLife[Left] <= 0 && game.shellLife[Right] <= 0) break;
+    }
+    scoreShot();
+}
