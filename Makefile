@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize bench screenshots package install uninstall clean
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
 
 all: build
 
@@ -18,7 +18,7 @@ build: deps
 run: build
 	./$(BUILD)/tolmark
 
-test: test-normal test-sanitize
+test: test-normal test-sanitize test-fuzz
 
 test-normal: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON $(CMAKE_FLAGS)
@@ -30,6 +30,16 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) --timeout 900
+
+# A bounded run of the fuzzer from the committed corpus; new finds stay in build-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+test-fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLMARK_FUZZ=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz --target game_fuzzer -j$(JOBS)
+	mkdir -p build-fuzz/corpus
+	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
