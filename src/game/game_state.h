@@ -60,7 +60,7 @@ struct GameState {
     float roofApexHeight = 53;
     float crownOverhang = 5;
     PerSide<float> fortressCentreX{30, 623};
-    std::array<std::int16_t, 11> lineStyle{0x9249, 0x2492, 0x4924};
+    std::array<std::int16_t, 11> lineStyle{static_cast<std::int16_t>(0x9249), 0x2492, 0x4924};
     float lineStyleCount = 3;
     PerSide<std::array<std::int16_t, 11>> explosionColours{{{15, 11, 9, 1, 0}, {15, 14, 12, 4, 0}}};
     float explosionColourCount = 5;
