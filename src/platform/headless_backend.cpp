@@ -34,6 +34,8 @@ std::vector<std::string> HeadlessBackend::remainingSnaps() const {
 
 bool HeadlessBackend::scriptDone() const { return items_.empty(); }
 
+double HeadlessBackend::secondsSinceMidnight() { return std::fmod(clockAtStart_ + clock_, 86400.0); }
+
 void HeadlessBackend::setClock(double t) {
     if (t > maxTime_) {
         clock_ = maxTime_;
@@ -51,26 +53,30 @@ void HeadlessBackend::deliverNext() {
     deliverKey(item.key);
 }
 
+double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }
+
 bool HeadlessBackend::advanceTo(double t, bool untilKey) {
-    for (;;) {
-        if (untilKey && keyWaiting()) return true;
-        if (items_.empty() || bufferedKeys() > 0) break;
-        const double due = lastDelivery_ + items_.front().delay;
-        if (due > t) break;
-        setClock(due);
+    // A pending key holds back the next one: the game has not taken it yet.
+    while (!keyWaiting() && !items_.empty() && nextDue() <= t) {
+        setClock(nextDue());
         deliverNext();
     }
-    if (std::isinf(t)) {
-        if (untilKey && keyWaiting()) return true;
-        throw ProgramEnd{"script"};
-    }
+    if (untilKey && keyWaiting()) return true;
+    // Waiting without end and nothing more can come: the script is done.
+    if (std::isinf(t)) throw ProgramEnd{"script"};
     setClock(t);
     return untilKey && keyWaiting();
 }
 
 void HeadlessBackend::idle() {
-    // The game waits for a key: jump to the moment the next one is due.
-    advanceTo(std::numeric_limits<double>::infinity(), true);
+    // The game looks for a key and finds none: jump to the moment the next one
+    // is due and type it. One key a call, so that the game sees each key before
+    // the next; a hot key remembered during line input does not hold back the
+    // keys that finish the line.
+    if (bufferedKeys() > 0) return;
+    if (items_.empty()) throw ProgramEnd{"script"};
+    setClock(nextDue());
+    deliverNext();
 }
 
 void HeadlessBackend::waitUntil(double deadline, bool untilKey) { advanceTo(deadline, untilKey); }

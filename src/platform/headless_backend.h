@@ -44,9 +44,12 @@ public:
     // last key), in order: the driver takes them at the end.
     std::vector<std::string> remainingSnaps() const;
     bool scriptDone() const;
+    // Virtual seconds since the start of the run.
+    double clock() const { return clock_; }
 
     double now() override { return clock_; }
-    double secondsSinceMidnight() override { return clockAtStart_ + clock_; }
+    // The clock passes midnight like a real one.
+    double secondsSinceMidnight() override;
     void present(const Screen&) override {}
     void idle() override;
     void waitUntil(double deadline, bool untilKey) override;
@@ -59,6 +62,8 @@ private:
     // Returns true when it stopped for a key.
     bool advanceTo(double t, bool untilKey);
     void setClock(double t);
+    // When the next key may be typed: its delay after the previous key, but not before now.
+    double nextDue() const;
     void deliverNext();
 
     double clockAtStart_;

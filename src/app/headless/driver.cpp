@@ -1,0 +1,128 @@
+#include "app/headless/driver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/headless/script.h"
+#include "app/headless/snapshot.h"
+#include "game/start_up.h"
+#include "platform/backend.h"
+
+namespace {
+// The backend of the latest run stays installed until the next run, so the
+// console never points at a backend that is gone.
+std::unique_ptr<HeadlessBackend>& latestBackend() {
+    static std::unique_ptr<HeadlessBackend> backend;
+    return backend;
+}
+
+Snapshot takeSnapshot(const std::string& name, double time) {
+    Snapshot snap;
+    snap.name = name;
+    snap.time = time;
+    snap.screen = screen();
+    snap.state = game;
+    return snap;
+}
+
+int exitCodeOf(const std::string& reason) {
+    if (reason == "script") return 3;
+    if (reason == "max-time") return 4;
+    return 0;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+}  // namespace
+
+std::string Snapshot::textRow(int row) const {
+    if (row < 1 || row > screen.rows) return {};
+    const std::size_t start = static_cast<std::size_t>(row - 1) * screen.cols;
+    std::string text(static_cast<std::size_t>(screen.cols), '\0');
+    for (int col = 0; col < screen.cols; ++col)
+        if (start + col < screen.cells.size()) text[col] = static_cast<char>(screen.cells[start + col]);
+    return text;
+}
+
+int Snapshot::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
+    const std::size_t i = static_cast<std::size_t>(y) * screen.width + x;
+    return i < screen.pixels.size() ? screen.pixels[i] : -1;
+}
+
+const Snapshot& HeadlessRun::snap(std::string_view name) const {
+    for (const Snapshot& s : snaps)
+        if (s.name == name) return s;
+    std::string taken;
+    for (const Snapshot& s : snaps) taken += (taken.empty() ? "" : ", ") + s.name;
+    throw std::out_of_range("no snapshot \"" + std::string(name) + "\" in this run (taken: " + taken + ")");
+}
+
+bool HeadlessRun::hasSnap(std::string_view name) const {
+    for (const Snapshot& s : snaps)
+        if (s.name == name) return true;
+    return false;
+}
+
+int HeadlessRun::count(std::string_view event) const {
+    int n = 0;
+    for (const HeadlessBackend::Event& e : events) n += e.event == event;
+    return n;
+}
+
+HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
+                        const std::function<void()>& program) {
+    const std::vector<ScriptStep> steps = parseScript(script);
+
+    std::unique_ptr<HeadlessBackend>& holder = latestBackend();
+    auto backend = std::make_unique<HeadlessBackend>(options.clock, options.maxTime);
+    HeadlessBackend& b = *backend;
+    loadScript(steps, b);
+    HeadlessRun run;
+    b.onSnap = [&run, &b](const std::string& name) { run.snaps.push_back(takeSnapshot(name, b.clock())); };
+    // Whatever leaves this function, the backend left installed must not reach this run.
+    struct ForgetRun {
+        HeadlessBackend& backend;
+        ~ForgetRun() { backend.onSnap = nullptr; }
+    } forgetRun{b};
+    installBackend(&b);
+    holder = std::move(backend);  // the previous run's backend goes only now
+    game = GameState{};
+
+    try {
+        if (program) program();
+        else runGame();
+        run.endReason = "endProgram";  // a program of a test may simply return
+    } catch (const ProgramEnd& end) {
+        run.endReason = end.reason == "script" || end.reason == "max-time" ? end.reason : "endProgram";
+    }
+
+    run.exitCode = exitCodeOf(run.endReason);
+    run.endTime = b.clock();
+    run.events = b.events();
+    for (const std::string& name : b.remainingSnaps()) run.snaps.push_back(takeSnapshot(name, run.endTime));
+    run.snaps.push_back(takeSnapshot("end", run.endTime));
+    return run;
+}
+
+int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir) {
+    const HeadlessRun run = runHeadless(script, options);
+    const std::filesystem::path out(dir);
+    std::filesystem::create_directories(out);
+    for (const Snapshot& snap : run.snaps) {
+        writeFile(out / (snap.name + ".png"), screenPng(snap.screen));
+        writeFile(out / (snap.name + ".txt"), screenText(snap.screen));
+        writeFile(out / (snap.name + ".json"), snapshotJson(snap));
+    }
+    std::string events;
+    for (const HeadlessBackend::Event& event : run.events) events += eventJson(event) + "\n";
+    events += endEventJson(run.endTime, run.endReason) + "\n";
+    writeFile(out / "events.jsonl", events);
+    return run.exitCode;
+}

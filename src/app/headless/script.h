@@ -1,0 +1,34 @@
+// The key script of a headless run: keys to type, waits between them and the
+// moments to take snapshots.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless_backend.h"
+
+struct ScriptStep {
+    enum Kind { Key, Wait, Snap };
+    Kind kind = Key;
+    std::string key;     // Key: the key text as inkey gives it (code page 437)
+    double seconds = 0;  // Wait
+    std::string name;    // Snap
+};
+
+// A bad script line; what() names the line.
+struct ScriptError : std::runtime_error {
+    ScriptError(int line, const std::string& message);
+    int line;
+};
+
+// The key text of a key name: one printable character (UTF-8, in code page
+// 437), or Enter, Tab, Esc, Backspace, Space, Up, Down, Left, Right, Home, End,
+// PgUp, PgDn, Ins, Del, F1 ... F12 in any letter case. False for anything else.
+bool keyFromName(std::string_view name, std::string& key);
+
+// Throws ScriptError for the first bad line.
+std::vector<ScriptStep> parseScript(std::string_view text);
+
+void loadScript(const std::vector<ScriptStep>& steps, HeadlessBackend& backend);

@@ -1,0 +1,214 @@
+#include "app/headless/snapshot.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "platform/cp437.h"
+
+const char* screenModeName(ScreenMode mode) {
+    switch (mode) {
+        case TextScreen: return "TextScreen";
+        case TitleScreen: return "TitleScreen";
+        case BattleScreen: return "BattleScreen";
+    }
+    return "TextScreen";
+}
+
+std::string screenPng(const Screen& screen) {
+    const int width = std::max(screen.width, 1);
+    const int height = std::max(screen.height, 1);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    for (std::size_t i = 0; i < pixels.size() && i < screen.pixels.size(); ++i) pixels[i] = screen.pixels[i] & 15;
+
+    std::array<std::uint8_t, 16 * 3> colormap{};
+    for (int i = 0; i < 16; ++i) {
+        colormap[3 * i] = kPalette[i].r;
+        colormap[3 * i + 1] = kPalette[i].g;
+        colormap[3 * i + 2] = kPalette[i].b;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), width, colormap.data()))
+        throw std::runtime_error(std::string("PNG: ") + image.message);
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), width, colormap.data()))
+        throw std::runtime_error(std::string("PNG: ") + image.message);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string screenText(const Screen& screen) {
+    std::string out;
+    for (int row = 0; row < screen.rows; ++row) {
+        std::string line(static_cast<std::size_t>(screen.cols), ' ');
+        for (int col = 0; col < screen.cols; ++col) {
+            const std::size_t i = static_cast<std::size_t>(row) * screen.cols + col;
+            if (i < screen.cells.size() && screen.cells[i] != 0) line[col] = static_cast<char>(screen.cells[i]);
+        }
+        out += cp437ToUtf8(line);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonNumber(float value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest text of the float; a reader that takes every number as a
+    // double and then rounds it to a float must get the float back too.
+    double asDouble = 0;
+    std::from_chars(buffer, result.ptr, asDouble);
+    if (static_cast<float>(asDouble) == value) return std::string(buffer, result.ptr);
+    return jsonNumber(static_cast<double>(value));
+}
+
+namespace {
+void appendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+template <class T>
+struct IsPerSide : std::false_type {};
+template <class T>
+struct IsPerSide<std::array<T, 2>> : std::true_type {};
+
+template <class T>
+struct IsFixedText : std::false_type {};
+template <int N>
+struct IsFixedText<FixedText<N>> : std::true_type {};
+
+template <class T>
+struct IsTable : std::false_type {};
+template <class T, int First, int Last>
+struct IsTable<Table<T, First, Last>> : std::true_type {};
+
+template <class T>
+void appendValue(std::string& out, const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+        out += std::to_string(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        out += jsonNumber(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        out += jsonText(value);
+    } else if constexpr (IsFixedText<T>::value) {
+        out += jsonText(value.str());
+    } else if constexpr (IsStdArray<T>::value || IsTable<T>::value) {
+        out += '[';
+        bool first = true;
+        const auto& entries = [&]() -> const auto& {
+            if constexpr (IsTable<T>::value) return value.entries;
+            else return value;
+        }();
+        for (const auto& entry : entries) {
+            if (!first) out += ", ";
+            first = false;
+            appendValue(out, entry);
+        }
+        out += ']';
+    } else {
+        static_assert(!sizeof(T), "a GameState field of a type that snapshots cannot write yet");
+    }
+}
+
+// A GameState field: the two-entry arrays there are the per-side fields.
+template <class T>
+void appendField(std::string& out, const T& value) {
+    if constexpr (IsPerSide<T>::value) {
+        out += "{\"Left\": ";
+        appendValue(out, value[Left]);
+        out += ", \"Right\": ";
+        appendValue(out, value[Right]);
+        out += '}';
+    } else {
+        appendValue(out, value);
+    }
+}
+}  // namespace
+
+std::string jsonText(std::string_view cp437) {
+    std::string out;
+    appendJsonString(out, cp437ToUtf8(cp437));
+    return out;
+}
+
+std::string snapshotJson(const Snapshot& snap) {
+    std::string out = "{\n";
+    out += "  \"mode\": \"" + std::string(screenModeName(snap.screen.mode)) + "\",\n";
+    out += "  \"time\": " + jsonNumber(snap.time) + ",\n";
+    out += "  \"cursor\": {\"row\": " + std::to_string(snap.screen.cursorRow) +
+           ", \"col\": " + std::to_string(snap.screen.cursorCol) + "},\n";
+    out += "  \"state\": {";
+    bool first = true;
+    visitFields(snap.state, [&](const char* name, const auto& value) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "    ";
+        appendJsonString(out, name);
+        out += ": ";
+        appendField(out, value);
+    });
+    out += "\n  }\n}\n";
+    return out;
+}
+
+std::string eventJson(const HeadlessBackend::Event& event) {
+    std::string out = "{\"t\": " + jsonNumber(event.t) + ", \"event\": ";
+    appendJsonString(out, event.event);
+    if (event.event == "mode") out += ", \"mode\": " + jsonText(event.detail);
+    if (event.event == "music") out += ", \"text\": " + jsonText(event.detail);
+    if (event.event == "shell") out += ", \"command\": " + jsonText(event.detail);
+    out += '}';
+    return out;
+}
+
+std::string endEventJson(double t, std::string_view reason) {
+    std::string out = "{\"t\": " + jsonNumber(t) + ", \"event\": \"end\", \"reason\": ";
+    appendJsonString(out, reason);
+    out += '}';
+    return out;
+}

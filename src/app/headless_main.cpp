@@ -1,0 +1,76 @@
+// tolmark-headless: runs the game with a key script on a virtual clock and
+// writes what it showed. See docs/headless.md.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/headless/driver.h"
+#include "app/headless/script.h"
+
+namespace {
+constexpr int kBadUsage = 2;
+
+int usage(const std::string& problem) {
+    std::cerr << "tolmark-headless: " << problem << "\n"
+              << "usage: tolmark-headless [--clock SECONDS] [--max-time SECONDS] --out DIR SCRIPT\n";
+    return kBadUsage;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> value;
+    return !text.empty() && in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value) && value >= 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    HeadlessOptions options;
+    std::string out;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--clock" || arg == "--max-time" || arg == "--out") {
+            if (i + 1 >= argc) return usage(std::string(arg) + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--out") {
+                if (value.empty()) return usage("--out needs a directory");
+                out = value;
+            } else if (!parseSeconds(value, arg == "--clock" ? options.clock : options.maxTime)) {
+                return usage(std::string(arg) + " needs a number of seconds, 0 or more, not \"" + value + "\"");
+            }
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            return usage("unknown option " + std::string(arg));
+        } else if (!scriptPath.empty()) {
+            return usage("one script only");
+        } else {
+            scriptPath = arg;
+        }
+    }
+    if (out.empty()) return usage("--out DIR is missing");
+    if (scriptPath.empty()) return usage("SCRIPT is missing");
+
+    std::ifstream file(scriptPath, std::ios::binary);
+    if (!file) return usage("cannot read the script " + scriptPath);
+    std::ostringstream text;
+    text << file.rdbuf();
+
+    try {
+        parseScript(text.str());
+    } catch (const ScriptError& error) {
+        std::cerr << scriptPath << ": " << error.what() << "\n";
+        return kBadUsage;
+    }
+    try {
+        return runHeadlessToDir(text.str(), options, out);
+    } catch (const std::exception& error) {
+        std::cerr << "tolmark-headless: " << error.what() << "\n";
+        return 1;
+    }
+}

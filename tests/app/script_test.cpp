@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/headless/script.h"
+#include "platform/keyboard.h"
+
+namespace {
+std::vector<std::string> keysOf(const std::vector<ScriptStep>& steps) {
+    std::vector<std::string> keys;
+    for (const ScriptStep& step : steps)
+        if (step.kind == ScriptStep::Key) keys.push_back(step.key);
+    return keys;
+}
+
+int errorLine(std::string_view script) {
+    try {
+        parseScript(script);
+    } catch (const ScriptError& error) {
+        return error.line;
+    }
+    return 0;
+}
+}  // namespace
+
+TEST(Script, EveryKeyNameGivesItsKeyText) {
+    const struct {
+        const char* name;
+        std::string key;
+    } cases[] = {
+        {"Enter", "\r"},
+        {"Tab", "\t"},
+        {"Esc", "\x1B"},
+        {"Backspace", "\b"},
+        {"Space", " "},
+        {"Up", std::string("\0H", 2)},
+        {"Down", std::string("\0P", 2)},
+        {"Left", std::string("\0K", 2)},
+        {"Right", std::string("\0M", 2)},
+        {"Home", std::string("\0G", 2)},
+        {"End", std::string("\0O", 2)},
+        {"PgUp", std::string("\0I", 2)},
+        {"PgDn", std::string("\0Q", 2)},
+        {"Ins", std::string("\0R", 2)},
+        {"Del", std::string("\0S", 2)},
+        {"F1", std::string("\0;", 2)},
+        {"F2", std::string("\0<", 2)},
+        {"F3", std::string("\0=", 2)},
+        {"F4", std::string("\0>", 2)},
+        {"F5", std::string("\0?", 2)},
+        {"F6", std::string("\0@", 2)},
+        {"F7", std::string("\0A", 2)},
+        {"F8", std::string("\0B", 2)},
+        {"F9", std::string("\0C", 2)},
+        {"F10", std::string("\0D", 2)},
+        {"F11", std::string("\0\x85", 2)},
+        {"F12", std::string("\0\x86", 2)},
+        {"enter", "\r"},  // names in any letter case
+        {"PGDN", std::string("\0Q", 2)},
+        {"f12", std::string("\0\x86", 2)},
+        {"a", "a"},  // one character is itself, case kept
+        {"A", "A"},
+        {"0", "0"},
+        {"#", "#"},
+        {"~", "~"},
+        {"ä", "\x84"},  // UTF-8 in, code page 437 out
+        {"°", "\xF8"},
+        {"█", "\xDB"},
+    };
+    for (const auto& c : cases) {
+        std::string key;
+        EXPECT_TRUE(keyFromName(c.name, key)) << c.name;
+        EXPECT_EQ(key, c.key) << c.name;
+        const std::vector<ScriptStep> steps = parseScript(std::string("key ") + c.name + "\n");
+        EXPECT_EQ(keysOf(steps), std::vector<std::string>{c.key}) << c.name;
+    }
+}
+
+TEST(Script, RejectsWhatIsNoKey) {
+    for (const char* name : {"Foo", "ab", "F0", "F13", "Enterr", "€", "☺", "\x7F", "\xC3"}) {
+        std::string key;
+        EXPECT_FALSE(keyFromName(name, key)) << name;
+        EXPECT_EQ(errorLine(std::string("# keys\nkey a ") + name + "\n"), 2) << name;
+    }
+}
+
+TEST(Script, KeyLineTypesItsKeysInOrder) {
+    EXPECT_EQ(keysOf(parseScript("key a Enter  F1\tb\n")),
+              (std::vector<std::string>{"a", "\r", extendedKey(scan::F1), "b"}));
+}
+
+TEST(Script, TypeTakesTheRestOfTheLineBlanksIncluded) {
+    EXPECT_EQ(keysOf(parseScript("type  Bestätigen 1° \n")),
+              (std::vector<std::string>{" ", "B", "e", "s", "t", "\x84", "t", "i", "g", "e", "n", " ", "1", "\xF8",
+                                        " "}));
+    EXPECT_EQ(keysOf(parseScript("type a,b\r\n")), (std::vector<std::string>{"a", ",", "b"}));
+    EXPECT_EQ(keysOf(parseScript("  type #x\n")), (std::vector<std::string>{"#", "x"}));
+}
+
+TEST(Script, TypeOutsideCodePage437IsAnErrorNamingTheCharacter) {
+    try {
+        parseScript("key a\ntype price 5€\n");
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line, 2);
+        EXPECT_NE(std::string(error.what()).find("U+20AC"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(errorLine("type bad \xFF byte\n"), 1);
+    EXPECT_EQ(errorLine("type\n"), 1);
+}
+
+TEST(Script, WaitsAndSnapsKeepTheirPlaces) {
+    const std::vector<ScriptStep> steps = parseScript(
+        "# a comment\n"
+        "\n"
+        "   \n"
+        "wait 1.5\n"
+        "snap first\n"
+        "key x\n"
+        "wait +2\n"
+        "wait 0\n"
+        "snap last\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Wait);
+    EXPECT_EQ(steps[0].seconds, 1.5);
+    EXPECT_EQ(steps[1].kind, ScriptStep::Snap);
+    EXPECT_EQ(steps[1].name, "first");
+    EXPECT_EQ(steps[2].kind, ScriptStep::Key);
+    EXPECT_EQ(steps[3].seconds, 2.0);
+    EXPECT_EQ(steps[4].seconds, 0.0);
+    EXPECT_EQ(steps[5].name, "last");
+
+    HeadlessBackend backend;
+    loadScript(steps, backend);
+    EXPECT_EQ(backend.remainingSnaps(), (std::vector<std::string>{"first", "last"}));
+    EXPECT_FALSE(backend.scriptDone());
+}
+
+TEST(Script, BadLinesNameTheirLine) {
+    const struct {
+        const char* script;
+        int line;
+    } cases[] = {
+        {"press a\n", 1},
+        {"key\n", 1},
+        {"key a\nKey b\n", 2},
+        {"wait\n", 1},
+        {"wait -1\n", 1},
+        {"wait abc\n", 1},
+        {"wait 1s\n", 1},
+        {"wait inf\n", 1},
+        {"wait nan\n", 1},
+        {"wait 1 2\n", 1},
+        {"snap\n", 1},
+        {"snap a b\n", 1},
+        {"snap ../x\n", 1},
+        {"snap .hidden\n", 1},
+        {"snap end\n", 1},
+        {"snap a\nkey b\nsnap a\n", 3},
+        {"key a\n\n\nbogus", 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorLine(c.script), c.line) << c.script;
+}
