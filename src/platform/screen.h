@@ -32,6 +32,10 @@ struct Screen {
     std::vector<std::uint8_t> cellBg;
     int cursorRow = 1;    // 1-based
     int cursorCol = 1;
+    // Where the cursor went by itself after a character in the last column
+    // (row 0: it did not); a line end right there moves no further.
+    int wrapRow = 0;
+    int wrapCol = 0;
     int fg = 7;
     int bg = 0;
 };

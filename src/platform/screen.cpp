@@ -1,0 +1,107 @@
+// The framebuffer and text grid of the three screen modes, the text colours
+// and the text cursor.
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Fills the whole screen with the background of a fresh page: colour 0 in the
+// graphics modes, the current background on the text screen. The cells turn
+// blank in the current colours.
+void blankScreen(Screen& s) {
+    const std::uint8_t bg = s.mode == TextScreen ? static_cast<std::uint8_t>(s.bg) : 0;
+    const std::size_t pixelCount = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+    const std::size_t cellCount = static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.cols);
+    s.pixels.assign(pixelCount, bg);
+    s.cells.assign(cellCount, ' ');
+    s.cellFg.assign(cellCount, static_cast<std::uint8_t>(s.fg));
+    s.cellBg.assign(cellCount, bg);
+    s.cursorRow = 1;
+    s.cursorCol = 1;
+    s.wrapRow = 0;
+}
+
+void applyMode(Screen& s, ScreenMode mode) {
+    s.mode = mode;
+    s.width = 640;
+    s.cols = 80;
+    switch (mode) {
+        case TitleScreen:
+            s.height = 480;
+            s.rows = 30;
+            s.cellHeight = 16;
+            s.fg = 15;
+            break;
+        case BattleScreen:
+            s.height = 350;
+            s.rows = 25;
+            s.cellHeight = 14;
+            s.fg = 15;
+            break;
+        case TextScreen:
+        default:
+            s.mode = TextScreen;
+            s.height = 400;
+            s.rows = 25;
+            s.cellHeight = 16;
+            s.fg = 7;
+            break;
+    }
+    s.bg = 0;
+    blankScreen(s);
+}
+
+Screen freshScreen() {
+    Screen s;
+    applyMode(s, TextScreen);
+    return s;
+}
+
+}  // namespace
+
+Screen& screen() {
+    // Sized from the start, so text and drawing work even before a backend
+    // is installed.
+    static Screen theScreen = freshScreen();
+    return theScreen;
+}
+
+void resetScreen() { applyMode(screen(), TextScreen); }
+
+void setScreenMode(ScreenMode mode) {
+    pollHotKeys();
+    applyMode(screen(), mode);
+    backend().screenModeChanged(screen().mode);
+    drawingDone();
+}
+
+void clearScreen() {
+    pollHotKeys();
+    blankScreen(screen());
+    drawingDone();
+}
+
+// Colours are four bits wide, as on the display hardware: only the low four
+// bits of a colour number count (16 is 0, -1 is 15).
+void setColor(int fg) {
+    pollHotKeys();
+    screen().fg = fg & 15;
+}
+
+void setColor(int fg, int bg) {
+    pollHotKeys();
+    screen().fg = fg & 15;
+    screen().bg = bg & 15;
+}
+
+// A position off the grid is moved to the nearest cell on it.
+void locate(int row, int col) {
+    pollHotKeys();
+    Screen& s = screen();
+    s.cursorRow = std::clamp(row, 1, s.rows);
+    s.cursorCol = std::clamp(col, 1, s.cols);
+    s.wrapRow = 0;
+}
