@@ -1,0 +1,187 @@
+#include "field/fortress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "battle_screen.h"
+
+namespace {
+
+constexpr int kFace = 7;
+constexpr int kMortar = 8;
+constexpr int kRoof = 6;
+
+// One brick block as it should be laid: rows relative to the ground level G,
+// columns relative to the block's left edge.
+struct LayingPlan {
+    const char* block;
+    int left, right;  // offsets from the tower's left edge X
+    int top, bottom;  // offsets from G
+    std::vector<int> mortarRows;
+    std::vector<int> firstJoints, firstCourses;
+    std::vector<int> secondJoints, secondCourses;
+};
+
+const LayingPlan kPlans[] = {
+    {"tower", 0, 20, -30, 0,
+     {-30, -27, -24, -21, -18, -15, -12, -9, -6, -3},
+     {20, 18, 13, 7, 2, 0}, {-30, -24, -18, -12, -6},
+     {20, 16, 10, 4, 0}, {-27, -21, -15, -9, -3}},
+    {"crown", -5, 25, -40, -35,
+     {-40, -37},
+     {30, 27, 20, 10, 3, 0}, {-40},
+     {29, 24, 15, 6, 1}, {-37}},
+    {"plinth", 0, 20, 0, 15,
+     {0, 3, 6, 9, 12},
+     {7, 14}, {0, 6, 12},
+     {4, 11, 18}, {3, 9}},
+};
+
+bool contains(const std::vector<int>& values, int v) {
+    return std::find(values.begin(), values.end(), v) != values.end();
+}
+
+// A joint of a course starting at row c reaches from c down to c + 3.
+bool onJoint(const std::vector<int>& joints, const std::vector<int>& courses, int column, int row) {
+    if (!contains(joints, column)) return false;
+    return std::any_of(courses.begin(), courses.end(), [&](int c) { return row >= c && row <= c + 3; });
+}
+
+class FortressTest : public BattleScreenTest {
+protected:
+    static constexpr int X = 100;
+    static constexpr int G = 200;
+    static constexpr int P = X + 10;  // apex and pole
+
+    // A fortress on its plinth, as the battlefield stands it.
+    static void drawOnPlinth(float x, float ground, float flagColour) {
+        drawBrickBlock(x, x + 20, ground, ground + 15, 3, 7, Flat);
+        drawFortress(x, ground, flagColour);
+    }
+};
+
+TEST_F(FortressTest, BrickworkFollowsTheLayingPlanPixelByPixel) {
+    drawOnPlinth(X, G, 9);
+    for (const LayingPlan& plan : kPlans) {
+        SCOPED_TRACE(plan.block);
+        for (int row = plan.top; row <= plan.bottom; ++row) {
+            for (int column = 0; column <= plan.right - plan.left; ++column) {
+                const bool mortar = row == plan.top || row == plan.bottom || column == 0 ||
+                                    column == plan.right - plan.left || contains(plan.mortarRows, row) ||
+                                    onJoint(plan.firstJoints, plan.firstCourses, column, row) ||
+                                    onJoint(plan.secondJoints, plan.secondCourses, column, row);
+                ASSERT_EQ(pixel(X + plan.left + column, G + row), mortar ? kMortar : kFace)
+                    << "column +" << column << " row G" << row;
+            }
+        }
+    }
+}
+
+// Rectangles around the bricks, relative to X and G, and the one colour each must show.
+struct Patch {
+    const char* part;
+    int x0, x1, y0, y1;
+    int colour;  // -1: the pennant's colour
+};
+
+const Patch kPatches[] = {
+    {"gap between roof and crown", -6, 26, -42, -41, 0},
+    {"roof base", -5, 25, -43, -43, kRoof},
+    {"left of the roof base", -6, -6, -43, -43, 0},
+    {"right of the roof base", 26, 26, -43, -43, 0},
+    {"roof down the middle", 10, 10, -52, -44, kRoof},
+    {"outside the roof's left slope", -5, -5, -48, -44, 0},
+    {"outside the roof's right slope", 25, 25, -48, -44, 0},
+    {"pole", 10, 10, -63, -53, kMortar},
+    {"above the pole", 10, 10, -64, -64, 0},
+    {"pennant at the pole", 12, 12, -63, -59, -1},
+    {"pennant bottom line", 12, 32, -59, -59, -1},
+    {"between pole and pennant", 11, 11, -63, -59, 0},
+    {"beyond the pennant tip", 33, 33, -59, -59, 0},
+    {"above the pennant", 12, 32, -64, -64, 0},
+    {"left of the tower", -1, -1, -29, 15, 0},
+    {"right of the tower", 21, 21, -29, 15, 0},
+};
+
+TEST_F(FortressTest, RoofPolePennantAndCorbelSitAboveTheTower) {
+    drawOnPlinth(X, G, 9);
+    for (const Patch& patch : kPatches) {
+        SCOPED_TRACE(patch.part);
+        for (int y = patch.y0; y <= patch.y1; ++y) {
+            for (int x = patch.x0; x <= patch.x1; ++x) {
+                ASSERT_EQ(pixel(X + x, G + y), patch.colour < 0 ? 9 : patch.colour) << "x +" << x << " y G" << y;
+            }
+        }
+    }
+
+    // The corbel band is open: only its two slopes, its bottom edge on the tower,
+    // and the crown's lower joints reaching one row below the crown.
+    const std::vector<int> crownJointTails{24, 19, 10, 1, -4};
+    for (int y = -34; y <= -31; ++y) {
+        for (int x = -6; x <= 26; ++x) {
+            const int i = y + 35;
+            const bool mortar = x == -5 + i || x == 25 - i || (y == -34 && contains(crownJointTails, x));
+            ASSERT_EQ(pixel(X + x, G + y), mortar ? kMortar : 0) << "x +" << x << " y G" << y;
+        }
+    }
+}
+
+TEST_F(FortressTest, PennantColourIsRoundedHalvesToEven) {
+    const struct {
+        float flagColour;
+        int shown;
+    } cases[] = {{9, 9}, {4.4f, 4}, {3.5f, 4}, {9.5f, 10}, {10.5f, 10}, {12.5f, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flagColour);
+        drawFortress(X, G, c.flagColour);
+        EXPECT_EQ(pixel(P + 2, G - 59), c.shown);
+        EXPECT_EQ(pixel(P + 22, G - 59), c.shown);
+    }
+}
+
+// The same fortress drawn at two places must show the same picture moved by
+// the difference, cut off at the screen's edges and nothing wrapped round.
+void expectShiftedCopy(const std::vector<std::uint8_t>& original, int dx, int dy) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int ox = x - dx;
+            const int oy = y - dy;
+            const bool inside = ox >= 0 && ox < kWidth && oy >= 0 && oy < kHeight;
+            const int expected = inside ? original[static_cast<std::size_t>(oy) * kWidth + static_cast<std::size_t>(ox)] : 0;
+            ASSERT_EQ(BattleScreenTest::pixel(x, y), expected) << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST_F(FortressTest, RightPennantIsCutOffAtTheLastColumn) {
+    drawOnPlinth(X, G, 4);
+    const auto original = picture();
+    clearScreen();
+
+    drawOnPlinth(613, G, 4);
+    // Tip at x = 645; the bottom line of the pennant runs up to the last column.
+    EXPECT_EQ(pixel(639, G - 59), 4);
+    EXPECT_EQ(pixel(625, G - 63), 4);
+    expectShiftedCopy(original, 613 - X, 0);
+}
+
+TEST_F(FortressTest, FortressBelowTheScreenIsClippedWhereItLeavesTheScreen) {
+    constexpr int kHighGround = 150;
+    drawOnPlinth(X, kHighGround, 9);
+    const auto original = picture();
+
+    for (const int ground : {330, 349, 350, 360, 398, 420}) {
+        SCOPED_TRACE("G = " + std::to_string(ground));
+        clearScreen();
+        drawOnPlinth(X, static_cast<float>(ground), 9);
+        expectShiftedCopy(original, 0, ground - kHighGround);
+        if (ground - 58 < kHeight) {
+            EXPECT_EQ(pixel(P, ground - 58), kMortar) << "the pole shows";
+        }
+    }
+}
+
+}  // namespace
