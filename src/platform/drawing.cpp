@@ -103,27 +103,50 @@ void plotLine(Screen& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::ui
     }
 }
 
-// Cuts the segment down to the part inside [-kWindow, kWindow]^2 (parameters
-// t0..t1 of the segment). Works on halved coordinates so that differences of
-// the largest doubles cannot overflow. False when nothing is left.
-bool cutToWindow(double hx1, double hy1, double hx2, double hy2, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
+// Cuts the segment down to the part inside [-kWindow, kWindow]^2. A new end
+// lies exactly on the border it was cut at, so lines along an axis stay
+// exact; across it the coordinate is interpolated. Works on halved
+// coordinates so that differences of the largest doubles cannot overflow.
+// False when nothing is left.
+bool cutToWindow(double& x1, double& y1, double& x2, double& y2) {
+    const double hx1 = x1 / 2, hy1 = y1 / 2, hx2 = x2 / 2, hy2 = y2 / 2;
     const double half = kWindow / 2;
     const double p[4] = {-(hx2 - hx1), hx2 - hx1, -(hy2 - hy1), hy2 - hy1};
     const double q[4] = {hx1 + half, half - hx1, hy1 + half, half - hy1};
+    double t0 = 0, t1 = 1;
+    int border0 = -1, border1 = -1;
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0) return false;
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
+        if (p[i] < 0 && t > t0) {
+            t0 = t;
+            border0 = i;
+        } else if (p[i] > 0 && t < t1) {
+            t1 = t;
+            border1 = i;
+        }
     }
-    return t0 <= t1;
+    if (t0 > t1) return false;
+    const auto cutAt = [&](double t, int border, double& x, double& y) {
+        if (border < 0) return;
+        const double edge = border % 2 == 0 ? -kWindow : kWindow;
+        x = border < 2 ? edge : 2 * (hx1 + t * (hx2 - hx1));
+        y = border >= 2 ? edge : 2 * (hy1 + t * (hy2 - hy1));
+        // Rounding may leave an interpolated coordinate a little outside.
+        x = std::clamp(x, -kWindow, kWindow);
+        y = std::clamp(y, -kWindow, kWindow);
+    };
+    double nx1 = x1, ny1 = y1, nx2 = x2, ny2 = y2;
+    cutAt(t0, border0, nx1, ny1);
+    cutAt(t1, border1, nx2, ny2);
+    x1 = roundHalfEven(nx1);
+    y1 = roundHalfEven(ny1);
+    x2 = roundHalfEven(nx2);
+    y2 = roundHalfEven(ny2);
+    return true;
 }
 
 // Phase of a pattern after moving from `from` to `to` along the major axis.
@@ -182,14 +205,9 @@ void drawLine(double x1, double y1, double x2, double y2, int colour, LineStyle 
         } else {
             // A far-flung line: keep only the part near the screen, and the
             // pattern's phase at the new first end.
-            double t0, t1;
-            const double hx1 = rx1 / 2, hy1 = ry1 / 2, hx2 = rx2 / 2, hy2 = ry2 / 2;
-            if (cutToWindow(hx1, hy1, hx2, hy2, t0, t1)) {
-                const double nx1 = roundHalfEven(2 * (hx1 + t0 * (hx2 - hx1)));
-                const double ny1 = roundHalfEven(2 * (hy1 + t0 * (hy2 - hy1)));
-                const double nx2 = roundHalfEven(2 * (hx1 + t1 * (hx2 - hx1)));
-                const double ny2 = roundHalfEven(2 * (hy1 + t1 * (hy2 - hy1)));
-                const bool xMajor = std::fabs(hx2 - hx1) >= std::fabs(hy2 - hy1);
+            double nx1 = rx1, ny1 = ry1, nx2 = rx2, ny2 = ry2;
+            if (cutToWindow(nx1, ny1, nx2, ny2)) {
+                const bool xMajor = std::fabs(rx2 / 2 - rx1 / 2) >= std::fabs(ry2 / 2 - ry1 / 2);
                 const unsigned phase = xMajor ? phaseBetween(rx1, nx1) : phaseBetween(ry1, ny1);
                 plotLine(s, static_cast<int64_t>(nx1), static_cast<int64_t>(ny1), static_cast<int64_t>(nx2),
                          static_cast<int64_t>(ny2), c, phase, style);
