@@ -51,11 +51,18 @@ bench: deps
 
 PREFIX ?= /usr/local
 
+# cmake --install writes $(BUILD)/install_manifest.txt, and so do cpack and
+# the install test; make install keeps its own list as installed_files.txt
+# for make uninstall. DESTDIR works for both.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
 
 uninstall:
-	@if [ -f $(BUILD)/install_manifest.txt ]; then xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt; fi
+	@if [ -f $(BUILD)/installed_files.txt ]; then \
+	  sed 's|^|$(DESTDIR)|' $(BUILD)/installed_files.txt | xargs -d '\n' rm -fv && rm -f $(BUILD)/installed_files.txt; \
+	else echo "Nothing to uninstall: $(BUILD)/installed_files.txt is missing (make install writes it)."; fi
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/tolmark_*.deb
