@@ -113,8 +113,22 @@ void enableHotKey(HotKey key, HotKeyHandler handler) {
     Trap& trap = keyboard.traps[index(key)];
     trap.handler = std::move(handler);
     trap.held = false;
-    // Disarmed, the key is an ordinary key again; a press it had trapped is forgotten.
-    if (!armed(trap)) trap.remembered = false;
+    if (armed(trap)) {
+        // Presses made before the trap existed are taken out of the buffer too,
+        // so that inkey never returns an armed key.
+        const std::string code = extendedKey(scanCode(key));
+        for (auto it = keyboard.buffer.begin(); it != keyboard.buffer.end();) {
+            if (*it == code) {
+                it = keyboard.buffer.erase(it);
+                trap.remembered = true;
+            } else {
+                ++it;
+            }
+        }
+    } else {
+        // Disarmed, the key is an ordinary key again; a press it had trapped is forgotten.
+        trap.remembered = false;
+    }
     pollHotKeys();
 }
 

@@ -147,6 +147,16 @@ TEST_F(HotKeyTrapTest, DisarmingMakesTheKeyAnOrdinaryKeyAgain) {
     EXPECT_EQ(log, "F1()");
 }
 
+TEST_F(HotKeyTrapTest, APressBufferedBeforeArmingIsTrappedWhenTheKeyIsArmed) {
+    press(HotKey::F11);  // not armed yet: an ordinary key
+    deliverKey("a");
+    EXPECT_EQ(bufferedKeys(), 2);
+    arm(HotKey::F11);
+    EXPECT_EQ(log, "F11()");
+    EXPECT_EQ(bufferedKeys(), 1);
+    EXPECT_EQ(inkey(), "a");
+}
+
 TEST_F(HotKeyTrapTest, ArmedHotKeysAreNeverReturnedByInkey) {
     arm(HotKey::F1);
     headless.addKey(keyOf(HotKey::F1));

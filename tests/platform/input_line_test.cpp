@@ -13,20 +13,22 @@ namespace {
 
 const std::string kEnterKey(1, kEnter), kBack(1, kBackspace), kEscKey(1, kEsc), kTabKey(1, kTab);
 
+// Each string is one key; a longer one is typed character by character
+// unless it starts with NUL (an extended key).
+void typeKeys(HeadlessBackend& b, const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) {
+        if (k.empty()) continue;
+        if (k.size() > 1 && k[0] != '\0')
+            for (char c : k) b.addKey(std::string(1, c));
+        else
+            b.addKey(k);
+    }
+}
+
 struct InputLineTest : ::testing::Test {
     HeadlessBackend headless;
     void SetUp() override { installBackend(&headless); }
-
-    // Each string is one key; a longer one is typed character by character
-    // unless it starts with NUL (an extended key).
-    void type(const std::vector<std::string>& keys) {
-        for (const std::string& k : keys) {
-            if (k.size() > 1 && k[0] != '\0')
-                for (char c : k) headless.addKey(std::string(1, c));
-            else
-                headless.addKey(k);
-        }
-    }
+    void type(const std::vector<std::string>& keys) { typeKeys(headless, keys); }
 
     static std::string row(int r) {
         const Screen& s = screen();
@@ -64,12 +66,7 @@ TEST_F(InputLineTest, EditsAndTrimsTheLine) {
     for (const Case& c : cases) {
         HeadlessBackend fresh;
         installBackend(&fresh);
-        for (const std::string& k : c.keys) {
-            if (k.size() > 1 && k[0] != '\0')
-                for (char ch : k) fresh.addKey(std::string(1, ch));
-            else
-                fresh.addKey(k);
-        }
+        typeKeys(fresh, c.keys);
         EXPECT_EQ(inputLine(), c.line) << c.name;
         EXPECT_EQ(row(1), c.echo) << c.name;
         EXPECT_EQ(screen().cursorRow, 2) << c.name;
@@ -140,10 +137,8 @@ TEST_F(InputLineTest, ReadsWholeNumbersAndRefusesEverythingElse) {
     for (const Case& c : cases) {
         HeadlessBackend fresh;
         installBackend(&fresh);
-        for (char ch : c.typed) fresh.addKey(std::string(1, ch));
-        fresh.addKey(kEnterKey);
         // A valid number after a refused one, to see the retry.
-        for (char ch : std::string("5\r")) fresh.addKey(std::string(1, ch));
+        typeKeys(fresh, {c.typed, kEnterKey, "5", kEnterKey});
         EXPECT_EQ(inputInteger(), c.valid ? c.value : 5) << c.typed;
         EXPECT_EQ(row(2), c.valid ? "" : "Redo from start") << c.typed;
         EXPECT_EQ(row(c.valid ? 2 : 3), c.valid ? "" : "5") << c.typed;
