@@ -1,8 +1,11 @@
 #include "game/title_banner.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace {
+constexpr std::size_t kLetteringWidth = 66;
+
 // The lettering at twice the height of a text row: each pair of lines becomes
 // one row of full, upper-half and lower-half blocks.
 constexpr std::string_view kLettering[16] = {

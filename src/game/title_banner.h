@@ -2,10 +2,7 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <string>
-
-constexpr std::size_t kLetteringWidth = 66;
 
 // The sixteen rows of the banner, top to bottom, 80 code page 437 characters each.
 std::array<std::string, 16> titleBannerRows();
