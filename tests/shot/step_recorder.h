@@ -1,0 +1,62 @@
+// A headless backend that keeps what each flight step left: the flight's
+// pause ("p64") ends every step, so the backend sees the screen and the
+// shells at that moment.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "game/game_state.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "platform/screen.h"
+
+struct FlightStep {
+    int trackIndex = 0;
+    PerSide<int> x{}, y{};  // offsets in the newest slot
+    PerSide<float> shellX{}, shellY{}, life{};
+    PerSide<bool> hit{};
+    Screen screen;  // empty unless screens are kept
+
+    int pixel(int px, int py) const {
+        if (px < 0 || py < 0 || px >= screen.width || py >= screen.height || screen.pixels.empty()) return -1;
+        return screen.pixels[static_cast<std::size_t>(py) * screen.width + px];
+    }
+};
+
+class StepRecorder : public HeadlessBackend {
+public:
+    explicit StepRecorder(bool keepScreens = true) : keepScreens_(keepScreens) {}
+
+    std::vector<FlightStep> steps;
+
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+        if (text == "p64") {
+            FlightStep s;
+            s.trackIndex = game.trackIndex;
+            for (Side side : {Left, Right}) {
+                s.x[side] = game.trackX[side][game.trackIndex];
+                s.y[side] = game.trackY[side][game.trackIndex];
+                s.shellX[side] = game.shellX[side];
+                s.shellY[side] = game.shellY[side];
+                s.life[side] = game.shellLife[side];
+                s.hit[side] = game.fortressHit[side];
+            }
+            if (keepScreens_) s.screen = screen();
+            steps.push_back(std::move(s));
+        }
+        HeadlessBackend::playSound(kind, text, tones);
+    }
+
+private:
+    bool keepScreens_;
+};
+
+// A fresh console on the battle screen and the start values of the game, on a
+// flat ground at y = 175 (all terrain numbers 0).
+inline void freshBattle(Backend& backend) {
+    installBackend(&backend);
+    game = GameState{};
+    setScreenMode(BattleScreen);
+}
