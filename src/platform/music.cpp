@@ -120,6 +120,7 @@ void playMusic(std::string_view music) {
 
 void beep() {
     pollHotKeys();
+    presentNow();  // it waits a quarter second
     backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}});
 }
 
