@@ -188,4 +188,24 @@ TEST(MatchSetup, KeyMenusCanChangeTheDefaults) {
     EXPECT_EQ(bindingsOf(end.state.keyBindings[Right]), " 5| 8| 2| 9| 3| 7|");
 }
 
+TEST(MatchSetup, KeyMenuHotKeyDuringTheQuestionsSkipsToTheRounds) {
+    const HeadlessRun run = runHeadless(
+        "key x\nsnap question\nkey F12\nsnap menu\n"
+        "key 1 Down 2 Down 3 Down 4 Down 5 Down 6 Enter\n"
+        "wait 2\nsnap rounds\nkey F1\n");
+    EXPECT_EQ(run.endReason, "endProgram");
+    EXPECT_EQ(rowText(run.snap("question"), 1), "Sound? [y/n]");
+    EXPECT_EQ(rowText(run.snap("menu"), 10), "          Spieler 2:");
+
+    // The question was waiting, which counts as sound on; nothing else was asked.
+    const Snapshot& rounds = run.snap("rounds");
+    EXPECT_EQ(rounds.screen.mode, BattleScreen);
+    EXPECT_EQ(rounds.state.soundOn, -1);
+    EXPECT_EQ(rounds.state.playerName[Left], "");
+    EXPECT_EQ(rounds.state.scoreMaximum, 0);
+    EXPECT_EQ(bindingsOf(rounds.state.keyBindings[Right]), " 1| 2| 3| 4| 5| 6|");
+    // The other player's keys are still unset.
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rounds.state.keyBindings[Left][k], FixedText<2>{});
+}
+
 }  // namespace
