@@ -68,6 +68,17 @@ TEST_F(ExplosionTest, ZeroSizeFlashesTheCentreThroughTheShootersColours) {
     }
 }
 
+TEST_F(ExplosionTest, LastPassDrawsWithTheEntryAfterTheFiveColours) {
+    // Entry 5 is black in the start tables; a marked entry shows that pass 15 runs.
+    game.explosionColours[Left][5] = 3;
+    game.explosionColours[Right][5] = 5;
+    drawExplosion(100, 100, 0, 500, 200, 40, 3);
+    EXPECT_EQ(pixel(100, 100), 3);
+    EXPECT_EQ(pixel(500, 200), 5);
+    EXPECT_EQ(pixel(503, 200), 5);
+    EXPECT_EQ(pixel(501, 200), 0) << "pixels of the other styles stay black";
+}
+
 TEST_F(ExplosionTest, EveryPassLaysItsDotsAlongTheSpoke) {
     // Spoke length 20: pixels 0..20 to the right of the centre.
     for (int lastPass = 0; lastPass <= 15; ++lastPass) {

@@ -149,4 +149,17 @@ TEST_F(TerrainTest, BattlefieldStandsBothFortressesOnTheirGround) {
     }
 }
 
+TEST_F(TerrainTest, PlinthsShowWhereTheGroundFallsAwayUnderATower) {
+    setTerrain(0, 0.15f, 20);  // the ground falls to the right
+    setUpBattlefield(0);
+    const struct {
+        const char* side;
+        int x, y;
+    } faces[] = {{"Left", 37, 199}, {"Left", 37, 200}, {"Right", 630, 288}, {"Right", 630, 289}};
+    for (const auto& f : faces) {
+        EXPECT_EQ(pixel(f.x, f.y), 7) << f.side << " plinth at (" << f.x << ", " << f.y << ")";
+        EXPECT_EQ(pixel(f.x, f.y + 2), 2) << "ground below it";
+    }
+}
+
 }  // namespace
