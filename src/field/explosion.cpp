@@ -38,7 +38,7 @@ void drawExplosion(float xL, float yL, double sizeL, float xR, float yR, double 
     const double styleCount = roundHalfEven(game.lineStyleCount);
     if (!(styleCount >= 1)) return;  // no styles to draw with
     const float lastPass = static_cast<float>(static_cast<double>(game.lineStyleCount) * game.explosionColourCount);
-    for (float pass = 0; pass <= lastPass; pass = static_cast<float>(static_cast<double>(pass) + 1)) {
+    for (float pass = 0; pass <= lastPass;) {
         // The colour index is the one value that is truncated, not rounded.
         const double colourIndex = std::trunc(static_cast<double>(pass) / game.lineStyleCount);
         const auto style = static_cast<LineStyle>(entryAt(game.lineStyle, std::fmod(roundHalfEven(pass), styleCount)));
@@ -48,6 +48,10 @@ void drawExplosion(float xL, float yL, double sizeL, float xR, float yR, double 
             if (left) drawSpokePair(xL, yL, sizeL, t, colourL, style);
             if (right) drawSpokePair(xR, yR, sizeR, t, colourR, style);
         }
+        // A count so large that the pass no longer moves ends the explosion.
+        const float next = static_cast<float>(static_cast<double>(pass) + 1);
+        if (!(next > pass)) break;
+        pass = next;
     }
 }
 

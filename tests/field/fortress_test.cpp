@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,23 @@ TEST_F(FortressTest, FortressBelowTheScreenIsClippedWhereItLeavesTheScreen) {
             EXPECT_EQ(pixel(P, ground - 58), kMortar) << "the pole shows";
         }
     }
+}
+
+TEST_F(FortressTest, DegenerateBlocksAndGroundsEndWithoutHanging) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float top, bottom, courseHeight;
+        double spacing;
+        BrickShape shape;
+    } blocks[] = {
+        {100, 130, 0, 7, Flat},   {100, 130, 3, 0, Flat},     {100, 130, -3, 7, Flat},
+        {100, 130, 3, 0, Cylinder}, {100, 130, 3, -1, Cylinder}, {-inf, 130, 3, 7, Flat},
+        {nan, nan, 3, 7, Cylinder}, {1e30f, 2e30f, 3, 7, Flat},
+    };
+    for (const auto& b : blocks) drawBrickBlock(X, X + 20, b.top, b.bottom, b.courseHeight, b.spacing, b.shape);
+    for (const float ground : {inf, -inf, nan, 1e30f}) drawFortress(X, ground, 9);
+    SUCCEED();
 }
 
 }  // namespace
