@@ -1,4 +1,4 @@
-#include "headless_test.h"
+#include "support/headless_test.h"
 
 #include <gtest/gtest.h>
 
