@@ -85,10 +85,12 @@ TEST_F(ExplosionTest, EveryPassLaysItsDotsAlongTheSpoke) {
         SCOPED_TRACE("after pass " + std::to_string(lastPass));
         fillBox(0, 0, kWidth - 1, kHeight - 1, kBackground);
         stopAfterPass(lastPass);
-        drawExplosion(kCx, kCy, 40, 0, 0, 0, 2);
+        constexpr int kRightCy = kCy + 100;
+        drawExplosion(kCx, kCy, 40, kCx, kRightCy, 40, 3);
         for (int i = 0; i <= 20; ++i) {
             EXPECT_EQ(pixel(kCx + i, kCy), colourAfter(kLeftColours, lastPass, i)) << "pixel " << i;
             EXPECT_EQ(pixel(kCx - i, kCy), colourAfter(kLeftColours, lastPass, i)) << "pixel -" << i;
+            EXPECT_EQ(pixel(kCx + i, kRightCy), colourAfter(kRightColours, lastPass, i)) << "Right pixel " << i;
         }
         EXPECT_EQ(pixel(kCx + 21, kCy), kBackground);
     }
