@@ -17,6 +17,7 @@ struct FlightStep {
     PerSide<int> x{}, y{};  // offsets in the newest slot
     PerSide<float> shellX{}, shellY{}, life{};
     PerSide<bool> hit{};
+    int draws = 0;  // drawing operations in this step
     Screen screen;  // empty unless screens are kept
 
     int pixel(int px, int py) const {
@@ -43,14 +44,23 @@ public:
                 s.life[side] = game.shellLife[side];
                 s.hit[side] = game.fortressHit[side];
             }
+            s.draws = draws_;
+            draws_ = 0;
             if (keepScreens_) s.screen = screen();
             steps.push_back(std::move(s));
         }
         HeadlessBackend::playSound(kind, text, tones);
     }
 
+    // The console asks this once after every drawing operation.
+    bool presentDue() override {
+        ++draws_;
+        return false;
+    }
+
 private:
     bool keepScreens_;
+    int draws_ = 0;
 };
 
 // A fresh console on the battle screen and the start values of the game, on a
