@@ -1,11 +1,12 @@
 // tolmark-headless: runs the game with a key script on a virtual clock and
 // writes what it showed. See docs/headless.md.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,10 +24,14 @@ int usage(const std::string& problem) {
 }
 
 bool parseSeconds(const std::string& text, double& value) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> value;
-    return !text.empty() && in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value) && value >= 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(first, last, parsed);
+    if (error != std::errc{} || end != last || !std::isfinite(parsed) || parsed < 0) return false;
+    value = parsed;
+    return true;
 }
 }  // namespace
 
@@ -57,7 +62,9 @@ int main(int argc, char** argv) {
     if (scriptPath.empty()) return usage("SCRIPT is missing");
 
     std::ifstream file(scriptPath, std::ios::binary);
-    if (!file) return usage("cannot read the script " + scriptPath);
+    std::error_code ignored;
+    if (!file || std::filesystem::is_directory(scriptPath, ignored))
+        return usage("cannot read the script " + scriptPath);
     std::ostringstream text;
     text << file.rdbuf();
 
