@@ -1,0 +1,140 @@
+#include "platform/sdl_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr int kRequestedRate = 48000;
+// 10 ms blocks: short enough for a fine clock, long enough not to starve.
+constexpr int kBlockSamples = 480;
+constexpr std::int16_t kAmplitude = 6000;
+// A device that has stopped asking for samples for this long no longer
+// paces the clock; the performance counter carries it on.
+constexpr double kStalledSeconds = 0.2;
+// Far longer than any tune; keeps the sample count in range.
+constexpr double kLongestSound = 86400;
+}  // namespace
+
+SdlAudio::SdlAudio()
+    : counterAtStart_(SDL_GetPerformanceCounter()),
+      counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+SdlAudio::~SdlAudio() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+bool SdlAudio::open(std::string& why) {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0) {
+        why = "the dummy audio driver was chosen";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRequestedRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBlockSamples;
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        rate_ = have.freq;
+        // The clock starts again at 0 on the device's own count.
+        const Uint64 nowCounter = SDL_GetPerformanceCounter();
+        counterAtStart_ = nowCounter;
+        lastBlockCounter_ = nowCounter;
+        lastPosition_ = 0;
+        device_ = device;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int length) {
+    static_cast<SdlAudio*>(self)->render(reinterpret_cast<std::int16_t*>(stream),
+                                          length / static_cast<int>(sizeof(std::int16_t)));
+}
+
+void SdlAudio::render(std::int16_t* out, int count) {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t first = rendered_;
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t s = first + static_cast<std::uint64_t>(i);
+        while (!segments_.empty() && segments_.front().end <= s) segments_.pop_front();
+        std::int16_t value = 0;
+        if (!segments_.empty() && segments_.front().start <= s) {
+            const double f = segments_.front().frequency;
+            // Tones above half the sample rate cannot be shown; they stay silent.
+            if (f > 0 && f < rate_ / 2.0) {
+                phase_ += f / rate_;
+                phase_ -= std::floor(phase_);
+                value = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+            }
+        }
+        out[i] = value;
+    }
+    rendered_ = first + static_cast<std::uint64_t>(count);
+    lastBlockStart_ = first;
+    lastBlockLength_ = count;
+    lastBlockCounter_ = SDL_GetPerformanceCounter();
+}
+
+double SdlAudio::positionLocked(Uint64 counter) {
+    double p;
+    if (device_ == 0) {
+        p = static_cast<double>(counter - counterAtStart_) / counterRate_ * rate_;
+    } else {
+        // Between two blocks the clock runs on the performance counter, but
+        // never past the samples the device has taken.
+        const double since = static_cast<double>(counter - lastBlockCounter_) / counterRate_;
+        p = static_cast<double>(lastBlockStart_) + since * rate_;
+        if (since < kStalledSeconds) p = std::min(p, static_cast<double>(lastBlockStart_ + lastBlockLength_));
+    }
+    lastPosition_ = std::max(lastPosition_, p);
+    return lastPosition_;
+}
+
+double SdlAudio::position() {
+    std::lock_guard lock(mutex_);
+    return positionLocked(SDL_GetPerformanceCounter());
+}
+
+std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
+    std::lock_guard lock(mutex_);
+    // A sound starts now; samples the device already took stay as they were,
+    // so the start of a tone may be cut by up to one block, but every sound
+    // ends exactly its length after it was asked for.
+    const auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
+    double seconds = 0;
+    std::uint64_t start = base;
+    for (const Tone& t : tones) {
+        // Lengths add up in seconds, so rounding to samples never drifts.
+        if (t.seconds > 0 && std::isfinite(t.seconds)) seconds = std::min(seconds + t.seconds, kLongestSound);
+        const auto end = base + static_cast<std::uint64_t>(std::llround(seconds * rate_));
+        if (end > start && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, start, end});
+        start = std::max(start, end);
+    }
+    return start;
+}
+
+double SdlAudio::secondsUntil(std::uint64_t position) {
+    std::lock_guard lock(mutex_);
+    return (static_cast<double>(position) - positionLocked(SDL_GetPerformanceCounter())) / rate_;
+}
+
+void SdlAudio::silence() {
+    std::lock_guard lock(mutex_);
+    segments_.clear();
+}

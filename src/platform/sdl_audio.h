@@ -1,0 +1,62 @@
+// The square-wave tone generator on SDL's audio device, and the audio clock
+// that times every tone and rest. Without a device the clock runs on the
+// performance counter and nothing sounds.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+class SdlAudio {
+public:
+    SdlAudio();
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the audio device. False, with the reason, when there is none (or
+    // SDL_AUDIODRIVER is "dummy"); the clock then runs silently.
+    bool open(std::string& why);
+    bool audible() const { return device_ != 0; }
+    int rate() const { return rate_; }
+
+    // Queues the tones from the clock's present position on; returns the
+    // position at which the last one ends.
+    std::uint64_t schedule(const std::vector<Tone>& tones);
+    // Seconds until the clock reaches position (0 or less once it has).
+    double secondsUntil(std::uint64_t position);
+    // Drops every tone not yet played (the program is leaving a sound early).
+    void silence();
+
+    // Where the clock stands, in samples.
+    double position();
+
+private:
+    struct Segment {
+        double frequency;
+        std::uint64_t start, end;
+    };
+    static void callback(void* self, Uint8* stream, int length);
+    void render(std::int16_t* out, int count);
+    double positionLocked(Uint64 counter);
+
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = 48000;
+    Uint64 counterAtStart_;
+    double counterRate_;
+
+    std::mutex mutex_;
+    std::deque<Segment> segments_;
+    std::uint64_t rendered_ = 0;     // samples the device has taken
+    std::uint64_t lastBlockStart_ = 0;
+    int lastBlockLength_ = 0;
+    Uint64 lastBlockCounter_ = 0;
+    double lastPosition_ = 0;
+    double phase_ = 0;
+};

@@ -1,0 +1,328 @@
+#include "platform/sdl_backend.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/sdl_icon.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_layout.h"
+
+namespace {
+
+// Long drawing shows a new frame at least this often.
+constexpr double kFrameSeconds = 0.016;
+// Waiting blocks on events for at most this long at a time, so the game's
+// loops come round often while using next to no CPU.
+constexpr double kEventWaitSeconds = 0.010;
+// Closer than this to a deadline the wait sleeps precisely instead of on events
+// (their timeout counts whole milliseconds).
+constexpr double kFineSleepSeconds = 0.002;
+
+std::uint32_t argb(const Rgb& c) {
+    return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+// Starts SDL's video on a real display. SDL would fall back to drawing
+// off screen, where nobody could see or play the game; a driver named in
+// SDL_VIDEODRIVER is taken as it is.
+bool startVideo() {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !waylandPossible) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    SDL_Quit();
+    return false;
+}
+
+// On X11 without a graphics device (a virtual server, a machine without a
+// GPU) OpenGL would only be a software rasteriser costing some 60 MB; SDL's
+// own software renderer on shared memory does the same work for far less.
+// A renderer named in SDL_RENDER_DRIVER is taken as it is.
+void chooseRenderer() {
+    if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) return;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend()
+    : counterAtStart_(SDL_GetPerformanceCounter()),
+      counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (!startVideo()) {
+        throw SdlUnavailable("no display to open the game window on (is DISPLAY set?)");
+    }
+    // Made as large as the desktop, so that it covers it even where no window
+    // manager makes it full-screen.
+    SDL_Rect desktop{0, 0, 640, 480};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) desktop = {0, 0, 640, 480};
+    window_ = SDL_CreateWindow("Tolmark", desktop.x, desktop.y, desktop.w, desktop.h,
+                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
+        throw SdlUnavailable("cannot open the game window (" + why + ")");
+    }
+    SDL_SetWindowMinimumSize(window_, 640, 480);
+    if (SDL_Surface* icon = makeFortressIcon()) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    chooseRenderer();
+    // No vsync: showing a frame never holds up the game.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw SdlUnavailable("cannot draw into the game window (" + why + ")");
+    }
+    targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+
+    audio_ = std::make_unique<SdlAudio>();
+    std::string why;
+    if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
+}
+
+SdlBackend::~SdlBackend() {
+    audio_.reset();
+    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
+    if (source_ != nullptr) SDL_DestroyTexture(source_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+double SdlBackend::now() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counterAtStart_) / counterRate_;
+}
+
+double SdlBackend::secondsSinceMidnight() {
+    const auto wall = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto whole = std::chrono::system_clock::from_time_t(t);
+    const double fraction = std::chrono::duration<double>(wall - whole).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+}
+
+bool SdlBackend::presentDue() { return now() - lastPresent_ >= kFrameSeconds; }
+
+void SdlBackend::present(const Screen& screen) {
+    pumpEvents();
+    lastPresent_ = now();
+    if (!redrawNeeded_ && shownHeight_ == screen.height && shownPixels_ == screen.pixels) return;
+    shownPixels_ = screen.pixels;
+    shownHeight_ = screen.height;
+    render();
+}
+
+bool SdlBackend::makeTextures(int sourceHeight, int stageWidth, int stageHeight) {
+    if (source_ == nullptr || sourceHeight != sourceHeight_) {
+        if (source_ != nullptr) SDL_DestroyTexture(source_);
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640,
+                                    sourceHeight);
+        sourceHeight_ = sourceHeight;
+        if (source_ == nullptr) return false;
+    }
+    if (targetsWork_ && (stage_ == nullptr || stageWidth != stageWidth_ || stageHeight != stageHeight_)) {
+        if (stage_ != nullptr) SDL_DestroyTexture(stage_);
+        stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, stageWidth,
+                                   stageHeight);
+        stageWidth_ = stageWidth;
+        stageHeight_ = stageHeight;
+        if (stage_ == nullptr) targetsWork_ = false;
+        else SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
+    }
+    return true;
+}
+
+void SdlBackend::render() {
+    redrawNeeded_ = false;
+    const int height = shownHeight_;
+    if (height <= 0 || shownPixels_.size() != static_cast<std::size_t>(640 * height)) return;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    const PictureLayout layout = pictureLayout(outW, outH, 640, height);
+    if (!makeTextures(height, layout.stageWidth, layout.stageHeight)) return;
+
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return;
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = argb(kPalette[static_cast<std::size_t>(i)]);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
+        const std::uint8_t* from = shownPixels_.data() + static_cast<std::size_t>(y) * 640;
+        for (int x = 0; x < 640; ++x) row[x] = colours[from[x] & 15];
+    }
+    SDL_UnlockTexture(source_);
+
+    const SDL_Rect picture{layout.x, layout.y, layout.width, layout.height};
+    SDL_Texture* shown = source_;
+    if (layout.exact || !targetsWork_) {
+        // Whole factors only: nearest-neighbour straight to the picture. (Without
+        // render targets the fraction is filtered along with them.)
+        SDL_SetTextureScaleMode(source_, layout.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, stage_);
+        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+        shown = stage_;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, shown, nullptr, &picture);
+    SDL_RenderPresent(renderer_);
+    ++framesShown_;
+}
+
+void SdlBackend::toggleFullScreen() {
+    if (fullScreen_) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        fullScreen_ = false;
+        SDL_Rect usable{0, 0, 640, 480};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+        const int k = windowScale(usable.w - left - right, usable.h - top - bottom);
+        SDL_SetWindowSize(window_, 640 * k, 480 * k);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_ShowCursor(SDL_ENABLE);
+    } else {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        fullScreen_ = true;
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    redrawNeeded_ = true;
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: throw ProgramEnd{"window closed"};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
+            redrawNeeded_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures' contents are gone; make them afresh.
+            if (stage_ != nullptr) SDL_DestroyTexture(stage_);
+            if (source_ != nullptr) SDL_DestroyTexture(source_);
+            stage_ = source_ = nullptr;
+            redrawNeeded_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            textToSkip_.clear();
+            if (isFullScreenToggle(event.key.keysym)) {
+                if (event.key.repeat == 0) toggleFullScreen();
+                break;
+            }
+            const std::string key = keyForKeyDown(event.key.keysym);
+            if (key.empty()) break;
+            if (textRepeatsKeyDown(event.key.keysym)) textToSkip_ = key;
+            deliverKey(key);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            const std::string keys = keysForText(event.text.text);
+            const bool repeat = !textToSkip_.empty() && keys == textToSkip_;
+            textToSkip_.clear();
+            if (repeat) break;
+            for (char c : keys) deliverKey(std::string(1, c));
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlBackend::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle(event);
+    if (redrawNeeded_ && shownHeight_ > 0) render();
+}
+
+void SdlBackend::waitForEvents(double seconds) {
+    if (!(seconds > 0)) return;
+    if (seconds <= kFineSleepSeconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0002)));
+        return;
+    }
+    const double wait = std::min(seconds - kFineSleepSeconds / 2, kEventWaitSeconds);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(wait * 1000))) == 1) handle(event);
+    pumpEvents();
+}
+
+void SdlBackend::idle() {
+    pumpEvents();
+    if (keyWaiting()) return;
+    waitForEvents(kEventWaitSeconds + kFineSleepSeconds);
+}
+
+void SdlBackend::waitUntil(double deadline, bool untilKey) {
+    for (;;) {
+        pumpEvents();
+        if (untilKey && keyWaiting()) return;
+        const double left = deadline - now();
+        if (!(left > 0)) return;
+        waitForEvents(left);
+    }
+}
+
+void SdlBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
+    const std::uint64_t end = audio_->schedule(tones);
+    // Leaving early (the window closed) stops the sound with the program.
+    struct Stop {
+        SdlAudio& audio;
+        bool finished = false;
+        ~Stop() {
+            if (!finished) audio.silence();
+        }
+    } stop{*audio_};
+    for (;;) {
+        pumpEvents();
+        const double left = audio_->secondsUntil(end);
+        if (!(left > 0)) break;
+        waitForEvents(left);
+    }
+    stop.finished = true;
+}
+
+void SdlBackend::screenModeChanged(ScreenMode) { redrawNeeded_ = true; }
+
+int SdlBackend::runShellCommand(std::string_view command) {
+    const int status = std::system(std::string(command).c_str());
+    if (status == -1) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,72 @@
+// The real window, keyboard and sound: the console's backend on SDL2.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sdl_audio.h"
+
+// No display (or no window could be made on it).
+struct SdlUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SdlBackend : public Backend {
+public:
+    // Opens the full-screen window and the audio device; throws SdlUnavailable
+    // without a display. Without audio it runs silently and says so on stderr.
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    double now() override;
+    double secondsSinceMidnight() override;
+    void present(const Screen& screen) override;
+    bool presentDue() override;
+    void idle() override;
+    void waitUntil(double deadline, bool untilKey) override;
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
+    void screenModeChanged(ScreenMode mode) override;
+    int runShellCommand(std::string_view command) override;
+
+    bool fullScreen() const { return fullScreen_; }
+    void toggleFullScreen();
+    // Frames put on the display so far.
+    std::uint64_t framesShown() const { return framesShown_; }
+    bool audible() const { return audio_->audible(); }
+
+private:
+    // Takes every pending event; closing the window throws ProgramEnd.
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+    // Blocks for at most seconds until an event comes, and takes it.
+    void waitForEvents(double seconds);
+    void render();
+    bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* source_ = nullptr;  // the framebuffer in colours, 640 x its height
+    SDL_Texture* stage_ = nullptr;   // enlarged by whole factors
+    int sourceHeight_ = 0, stageWidth_ = 0, stageHeight_ = 0;
+    bool targetsWork_ = false;
+    std::unique_ptr<SdlAudio> audio_;
+
+    Uint64 counterAtStart_ = 0;
+    double counterRate_ = 1;
+    double lastPresent_ = -1;
+    bool fullScreen_ = true;
+    bool redrawNeeded_ = true;
+    std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
+    int shownHeight_ = 0;
+    std::uint64_t framesShown_ = 0;
+    // The keypad digit just delivered, whose text input is a repeat.
+    std::string textToSkip_;
+};

@@ -1,0 +1,30 @@
+#include "platform/sdl_layout.h"
+
+#include <algorithm>
+
+PictureLayout pictureLayout(int outputWidth, int outputHeight, int sourceWidth, int sourceHeight) {
+    PictureLayout p;
+    const long long w = std::max(outputWidth, 1), h = std::max(outputHeight, 1);
+    const int srcW = std::max(sourceWidth, 1), srcH = std::max(sourceHeight, 1);
+    // Every screen mode fills the same 4:3 picture, as on a 4:3 monitor.
+    if (w * 3 >= h * 4) {
+        p.height = static_cast<int>(h);
+        p.width = static_cast<int>(h * 4 / 3);
+    } else {
+        p.width = static_cast<int>(w);
+        p.height = static_cast<int>(w * 3 / 4);
+    }
+    p.width = std::max(p.width, 1);
+    p.height = std::max(p.height, 1);
+    p.x = static_cast<int>((w - p.width) / 2);
+    p.y = static_cast<int>((h - p.height) / 2);
+    const int kx = std::max(1, p.width / srcW), ky = std::max(1, p.height / srcH);
+    p.stageWidth = srcW * kx;
+    p.stageHeight = srcH * ky;
+    p.exact = p.stageWidth == p.width && p.stageHeight == p.height;
+    return p;
+}
+
+int windowScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / 640, usableHeight / 480));
+}
