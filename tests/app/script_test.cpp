@@ -96,6 +96,7 @@ TEST(Script, TypeTakesTheRestOfTheLineBlanksIncluded) {
                                         " "}));
     EXPECT_EQ(keysOf(parseScript("type a,b\r\n")), (std::vector<std::string>{"a", ",", "b"}));
     EXPECT_EQ(keysOf(parseScript("  type #x\n")), (std::vector<std::string>{"#", "x"}));
+    EXPECT_EQ(keysOf(parseScript("\xEF\xBB\xBFtype ok")), (std::vector<std::string>{"o", "k"}));  // byte order mark
 }
 
 TEST(Script, TypeOutsideCodePage437IsAnErrorNamingTheCharacter) {

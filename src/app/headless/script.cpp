@@ -121,7 +121,8 @@ std::vector<ScriptStep> parseScript(std::string_view text) {
     std::vector<ScriptStep> steps;
     std::set<std::string, std::less<>> snapNames;
     int lineNumber = 0;
-    std::size_t start = 0;
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
