@@ -55,17 +55,16 @@ void HeadlessBackend::deliverNext() {
 
 double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }
 
-bool HeadlessBackend::advanceTo(double t, bool untilKey) {
+void HeadlessBackend::advanceTo(double t, bool untilKey) {
     // A pending key holds back the next one: the game has not taken it yet.
     while (!keyWaiting() && !items_.empty() && nextDue() <= t) {
         setClock(nextDue());
         deliverNext();
     }
-    if (untilKey && keyWaiting()) return true;
+    if (untilKey && keyWaiting()) return;
     // Waiting without end and nothing more can come: the script is done.
     if (std::isinf(t)) throw ProgramEnd{"script"};
     setClock(t);
-    return untilKey && keyWaiting();
 }
 
 void HeadlessBackend::idle() {

@@ -58,9 +58,9 @@ public:
     int runShellCommand(std::string_view command) override;
 
 private:
-    // Delivers due keys up to time t; stops early once untilKey and a key waits.
-    // Returns true when it stopped for a key.
-    bool advanceTo(double t, bool untilKey);
+    // Moves the clock to t, typing the keys due on the way while none is
+    // pending; stops early once untilKey and a key waits.
+    void advanceTo(double t, bool untilKey);
     void setClock(double t);
     // When the next key may be typed: its delay after the previous key, but not before now.
     double nextDue() const;
