@@ -46,6 +46,19 @@ TEST(HeadlessDelivery, APendingKeyHoldsBackTheNext) {
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(HeadlessDelivery, APressedHotKeyHoldsBackTheNextKeyUntilItActs) {
+    int bufferedWhenItActs = -1;
+    runHeadless("key F1 a\n", {}, [&] {
+        enableHotKey(HotKey::F1, [&] {
+            bufferedWhenItActs = bufferedKeys();
+            endProgram();
+        });
+        busyFor(1);
+        pollHotKeys();
+    });
+    EXPECT_EQ(bufferedWhenItActs, 0);
+}
+
 TEST(HeadlessDelivery, WaitsAddUpAndCountFromThePreviousKey) {
     std::vector<double> t;
     std::vector<std::string> keys;
