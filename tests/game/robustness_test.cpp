@@ -1,0 +1,190 @@
+// The whole aiming space at its extremes: every angle of both guns at the
+// slowest and fastest muzzle speed in the strongest winds either way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "field/terrain.h"
+#include "game/game_state.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/headless_backend.h"
+#include "platform/screen.h"
+#include "shot/flight.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.2831853072;
+// Far more virtual time than the longest flight takes (straight up at 500 m/s
+// comes down after about 100 s of flight, 32 s of pauses).
+constexpr double kMaxTime = 600;
+constexpr int kWidth = 640, kHeight = 350;
+
+struct StepSeen {
+    PerSide<int> x{}, y{};
+    PerSide<float> life{}, shellY{};
+    bool screenIntact = true;
+};
+
+// Keeps the newest ring slots and the shell states at every flight pause.
+class FlightWatcher : public HeadlessBackend {
+public:
+    FlightWatcher() : HeadlessBackend(43200, kMaxTime) {}
+
+    std::vector<StepSeen> steps;
+
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+        if (text == "p64") {
+            StepSeen s;
+            for (Side side : {Left, Right}) {
+                s.x[side] = game.trackX[side][game.trackIndex];
+                s.y[side] = game.trackY[side][game.trackIndex];
+                s.life[side] = game.shellLife[side];
+                s.shellY[side] = game.shellY[side];
+            }
+            const Screen& sc = screen();
+            s.screenIntact = sc.width == kWidth && sc.height == kHeight &&
+                             sc.pixels.size() == static_cast<std::size_t>(kWidth) * kHeight;
+            steps.push_back(s);
+        }
+        HeadlessBackend::playSound(kind, text, tones);
+    }
+};
+
+struct Extreme {
+    double speed;
+    double wind;
+};
+
+std::string describe(const Extreme& e) {
+    return "speed " + std::to_string(static_cast<int>(e.speed)) + ", wind " + std::to_string(static_cast<int>(e.wind));
+}
+
+// The offset the flight formula gives before it is stored in a 16-bit slot.
+struct Exact {
+    double x, y;
+};
+Exact exactOffset(double angle, double speed, double wind, double t) {
+    const double g = static_cast<double>(9.80665f);
+    const double t2 = t * t;
+    return {speed * std::cos(angle) * t + wind * t2 / 2, speed * std::sin(angle) * t - g * t2 / 2};
+}
+
+// A stored offset where the exact one lies beyond 16 bits must sit at the
+// nearer bound; inside the range it must be the exact one rounded.
+void expectSaturated(double exact, int stored, const char* axis, int step, bool& saturated) {
+    if (exact > 32767) {
+        EXPECT_EQ(stored, 32767) << axis << " at step " << step << ", exact " << exact;
+        saturated = true;
+    } else if (exact < -32768) {
+        EXPECT_EQ(stored, -32768) << axis << " at step " << step << ", exact " << exact;
+        saturated = true;
+    } else {
+        EXPECT_LE(std::abs(stored - exact), 0.5 + 1e-9) << axis << " at step " << step;
+    }
+}
+
+// Which guns fire at the angle under test; an idle gun drops its shell at
+// speed 0 straight onto its own ground.
+enum class Guns { Both, LeftOnly, RightOnly };
+const char* gunsName(Guns g) { return g == Guns::Both ? "both guns" : g == Guns::LeftOnly ? "left gun" : "right gun"; }
+
+// One flight from a fresh battlefield; returns whether an offset met the 16-bit bound.
+bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
+    FlightWatcher b;
+    installBackend(&b);
+    game = GameState{};
+    game.scoreMaximum = 32767;  // no hit may end the match
+    setScreenMode(BattleScreen);
+    setUpBattlefield(1);
+
+    // As the round loop aims and places both guns.
+    const PerSide<bool> aims{guns != Guns::RightOnly, guns != Guns::LeftOnly};
+    const PerSide<double> degreesOf{aims[Left] ? degrees : 0.0, aims[Right] ? degrees : 0.0};
+    const PerSide<double> angle{degreesOf[Left] * kTwoPi / 360, (180 - degreesOf[Right]) * kTwoPi / 360};
+    const PerSide<double> speed{aims[Left] ? e.speed : 0.0, aims[Right] ? e.speed : 0.0};
+    const PerSide<float> muzzleX{40, 613};
+    const PerSide<float> muzzleY{static_cast<float>(static_cast<double>(groundHeight(50)) - 43),
+                                 static_cast<float>(static_cast<double>(groundHeight(643)) - 43)};
+    std::string ended;
+    try {
+        fireShots(muzzleX[Left], muzzleY[Left], angle[Left], speed[Left], muzzleX[Right], muzzleY[Right],
+                  angle[Right], speed[Right], e.wind);
+    } catch (const ProgramEnd& end) {
+        ended = end.reason;
+    }
+    EXPECT_EQ(ended, "") << "the flight did not end by itself, after " << b.steps.size() << " steps";
+    if (!ended.empty() || b.steps.empty()) {
+        ADD_FAILURE() << "no complete flight to check";
+        return false;
+    }
+
+    const StepSeen& last = b.steps.back();
+    EXPECT_TRUE((last.shellY[Left] > kHeight && last.shellY[Right] > kHeight) ||
+                (last.life[Left] <= 0 && last.life[Right] <= 0));
+
+    bool saturated = false;
+    double t = 0;
+    for (std::size_t n = 0; n < b.steps.size(); ++n) {
+        const StepSeen& s = b.steps[n];
+        const int step = static_cast<int>(n) + 1;
+        t += static_cast<double>(0.1f);
+        if (!s.screenIntact) {
+            ADD_FAILURE() << "the framebuffer changed its size at step " << step;
+            return saturated;
+        }
+        for (Side side : {Left, Right}) {
+            const bool flew = n == 0 || b.steps[n - 1].life[side] >= 13;
+            if (flew) {
+                const Exact exact = exactOffset(angle[side], speed[side], e.wind, t);
+                expectSaturated(exact.x, s.x[side], "x", step, saturated);
+                expectSaturated(exact.y, s.y[side], "y", step, saturated);
+            } else {
+                // A struck shell stays where it struck.
+                EXPECT_EQ(s.x[side], b.steps[n - 1].x[side]) << "step " << step;
+                EXPECT_EQ(s.y[side], b.steps[n - 1].y[side]) << "step " << step;
+            }
+        }
+    }
+
+    const Screen& sc = screen();
+    EXPECT_EQ(sc.pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+    int badColours = 0;
+    for (std::uint8_t p : sc.pixels) badColours += p > 15;
+    EXPECT_EQ(badColours, 0);
+    return saturated;
+}
+
+class AimingExtremes : public ::testing::TestWithParam<Extreme> {};
+
+TEST_P(AimingExtremes, EveryAngleOfEitherGunEndsItsFlightInsideTheRingsAndTheScreen) {
+    const Extreme e = GetParam();
+    for (Guns guns : {Guns::Both, Guns::LeftOnly, Guns::RightOnly}) {
+        int saturatedFlights = 0;
+        for (int degrees = -180; degrees <= 180; ++degrees) {
+            SCOPED_TRACE(describe(e) + ", " + gunsName(guns) + " at " + std::to_string(degrees) + " degrees");
+            saturatedFlights += flyAndCheck(e, guns, degrees);
+            if (HasFailure()) return;  // one failing angle tells enough
+        }
+        // The fast shells fly far enough off the screen to meet the 16-bit bound.
+        SCOPED_TRACE(gunsName(guns));
+        if (e.speed == 500) {
+            EXPECT_GT(saturatedFlights, 0);
+        } else {
+            EXPECT_EQ(saturatedFlights, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedsAndWinds, AimingExtremes,
+                         ::testing::Values(Extreme{0, -5}, Extreme{0, 5}, Extreme{500, -5}, Extreme{500, 5}),
+                         [](const ::testing::TestParamInfo<Extreme>& p) {
+                             return std::string(p.param.speed == 0 ? "Speed0" : "Speed500") +
+                                    (p.param.wind < 0 ? "WindMinus5" : "WindPlus5");
+                         });
+
+}  // namespace
