@@ -247,8 +247,11 @@ TEST(FlightFarOff, OffsetsBeyondSixteenBitsStopAtTheNearestBound) {
         for (std::size_t i = 1; i < recorder.steps.size(); ++i) {
             const int now = recorder.steps[i].x[c.far], before = recorder.steps[i - 1].x[c.far];
             // Never wrapped round to the other side.
-            if (c.bound > 0) EXPECT_GE(now, before) << "step " << i + 1;
-            else EXPECT_LE(now, before) << "step " << i + 1;
+            if (c.bound > 0) {
+                EXPECT_GE(now, before) << "step " << i + 1;
+            } else {
+                EXPECT_LE(now, before) << "step " << i + 1;
+            }
             extreme = c.bound > 0 ? std::max(extreme, now) : std::min(extreme, now);
         }
         EXPECT_EQ(extreme, c.bound);
