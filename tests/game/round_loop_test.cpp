@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "field/terrain.h"
+#include "shot/flight.h"
 #include "game/game_state.h"
 #include "game/hot_keys.h"
 #include "game/round_loop.h"
@@ -204,6 +210,68 @@ TEST(RoundLoop, FireTunePlaysOnlyWithSoundOn) {
             EXPECT_EQ(std::find(music.begin(), music.end(), "l12ccecel3g") + 1, firstRest);
         }
     }
+}
+
+// Blue's aim (degrees a multiple of 5) that strikes the red fortress on the
+// field of the snapshot, found by flying the shot; false when none does.
+bool findHit(const GameState& field, int& degrees, int& speed) {
+    for (degrees = 5; degrees <= 85; degrees += 5)
+        for (speed = 20; speed <= 500; speed += 2) {
+            HeadlessBackend quiet;
+            installBackend(&quiet);
+            game = field;
+            game.scoreMaximum = 1000;
+            setScreenMode(BattleScreen);
+            fireShots(40, static_cast<float>(static_cast<double>(groundHeight(50)) - 43), degrees * 6.2831853072 / 360,
+                      speed, 613, static_cast<float>(static_cast<double>(groundHeight(643)) - 43),
+                      180 * 6.2831853072 / 360, 0, field.wind);
+            if (game.fortressHit[Right]) return true;
+        }
+    return false;
+}
+
+TEST(WholeMatch, RunsFromTheTitleToTheWinnersMessageAndEndsWithStatusZero) {
+    const std::string setup =
+        "key x\nwait 3\nkey n\ntype Blue\nkey Enter\ntype Red\nkey Enter\ntype 1\nkey Enter\n"
+        "wait 2\nkey Enter\nwait 2\nkey Enter\nwait 2\n";
+    const HeadlessRun look = runHeadless(setup + "snap field\nkey F1\n");
+    const GameState field = look.snap("field").state;
+    int degrees = 0, speed = 0;
+    ASSERT_TRUE(findHit(field, degrees, speed));
+
+    std::string aim = "key";
+    for (int i = 0; i < degrees / 5; ++i) aim += " w";
+    aim += " a";
+    for (int i = 0; i < speed / 10; ++i) aim += " w";
+    for (int i = 0; i < speed % 10; ++i) aim += " s";
+    const std::string script = setup + aim + " Space 0\nwait 10\nsnap won\nkey x\n";
+    SCOPED_TRACE(script);
+
+    const HeadlessRun match = runHeadless(script);
+    EXPECT_EQ(match.exitCode, 0);
+    EXPECT_EQ(match.endReason, "endProgram");
+    const Snapshot& won = match.snap("won");
+    EXPECT_EQ(rowText(won, 1), "Blue won.");
+    EXPECT_EQ(won.state.won, (PerSide<std::int16_t>{-1, 0}));
+    EXPECT_EQ(won.state.score, (PerSide<std::int16_t>{0, 0}));
+    EXPECT_EQ(match.count("shell"), 0);
+
+    // The same script through the program itself.
+    const std::filesystem::path program = std::filesystem::path(TOLMARK_BINARY_DIR) / "tolmark-headless";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tolmark-whole-match-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "match.txt") << script;
+    const std::string command = program.string() + " --out " + (dir / "out").string() + " " +
+                                (dir / "match.txt").string() + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream events(dir / "out" / "events.jsonl");
+    std::string line, last;
+    while (std::getline(events, line)) last = line;
+    EXPECT_NE(last.find("\"endProgram\""), std::string::npos) << last;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
