@@ -8,6 +8,7 @@
 #include "game/hot_keys.h"
 #include "game/round_loop.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "support/headless_test.h"
 
 namespace {
@@ -257,6 +258,99 @@ TEST(KeyMenuKey, AtTheWinnersMessageResumesTheRoundsAndTheNextShotShowsItAgain) 
     EXPECT_EQ(rowText(messageAgain, 1), "Blue won.");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.endReason, "endProgram");
+}
+
+// Presses a key in the middle of a drawing: the console asks the backend
+// whether to present after every drawing operation.
+class PressWhileDrawing : public HeadlessBackend {
+public:
+    PressWhileDrawing(std::function<bool(int)> when, std::string key) : when_(std::move(when)), key_(std::move(key)) {}
+
+    bool presentDue() override {
+        ++draws;
+        if (pressed && !modeSincePress) ++drawsAfterPress;
+        if (!pressed && when_(draws)) {
+            pressed = true;
+            deliverKey(key_);
+        }
+        return false;
+    }
+    void screenModeChanged(ScreenMode mode) override {
+        if (pressed) modeSincePress = true;
+        HeadlessBackend::screenModeChanged(mode);
+    }
+
+    int draws = 0;
+    bool pressed = false;
+    bool modeSincePress = false;
+    int drawsAfterPress = 0;
+
+private:
+    std::function<bool(int)> when_;
+    std::string key_;
+};
+
+TEST(KeyMenuKey, MidDrawingAbandonsTheDrawingAtOnce) {
+    struct Case {
+        const char* what;
+        float newTerrain;
+        bool aim;  // Blue aims at the red fortress first
+        std::function<bool(int)> when;
+    };
+    static int hitAt = 0;
+    auto afterHit = [](int extra) {
+        return [extra](int draws) {
+            if (!game.fortressHit[Right]) return false;
+            if (hitAt == 0) hitAt = draws;
+            return draws == hitAt + extra;
+        };
+    };
+    const Case cases[] = {
+        {"a new battlefield half drawn", 1, false, [](int draws) { return draws == 300; }},
+        {"the explosion at the fortress", 0, true, afterHit(0)},
+        {"the burning fortress", 0, true, afterHit(16 * 18 + 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hitAt = 0;
+        PressWhileDrawing backend(c.when, extendedKey(scan::F12));
+        installBackend(&backend);
+        game = GameState{};
+        if (c.aim) {
+            for (const char* key : {"w", "w", "w", "w", "w", "w", "a", "w", "w", "w", "w", "w", "w", "w", "s", "s",
+                                    "s", "s", "s", "s", " ", "0"})
+                backend.addKey(key);
+        }
+        backend.addWait(8);
+        backend.addKey("\r");  // the menu's OK, while the menu waits
+        backend.addWait(3);
+        backend.addKey(extendedKey(scan::F1));  // while the restarted round aims
+        std::string end;
+        try {
+            enableHotKey(HotKey::F1, [] { onBossKey(); });
+            enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+            storeDefaultKeys();
+            game.scoreMaximum = 3;
+            game.newTerrain = c.newTerrain;
+            setScreenMode(BattleScreen);
+            playRounds();
+        } catch (const ProgramEnd& e) {
+            end = e.reason;
+        }
+        EXPECT_EQ(end, "endProgram");
+        EXPECT_TRUE(backend.pressed);
+        EXPECT_EQ(backend.drawsAfterPress, 0) << "nothing more of the abandoned drawing";
+        EXPECT_EQ(game.score, (PerSide<std::int16_t>{0, 0}));
+        EXPECT_EQ(game.newTerrain, 0);
+        if (c.newTerrain != 0) {
+            EXPECT_NE(game.terrainAmplitude, 0) << "the restart keeps the numbers drawn before the press";
+        }
+        EXPECT_EQ(game.ready, (PerSide<float>{0, 0}));
+        // The restarted round stands on a whole battlefield.
+        const Screen& s = screen();
+        EXPECT_EQ(s.mode, BattleScreen);
+        EXPECT_EQ(s.pixels[static_cast<std::size_t>(349) * 640 + 600], 2);
+    }
 }
 
 }  // namespace
