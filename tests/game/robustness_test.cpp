@@ -188,3 +188,42 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndWinds, AimingExtremes,
                          });
 
 }  // namespace
+namespace {
+
+// Fails: drawLine(b, a) does not cover the pixels of drawLine(a, b), so the white newest segment outlives its erasure.
+TEST(FlightTrails, DISABLED_AFinishedFlightLeavesNoTrailInTheSky) {
+    struct Case {
+        Side side;
+        int degrees;
+    };
+    const Case cases[] = {{Left, 10},  {Left, 30},  {Left, 45},  {Left, 60},
+                          {Right, 10}, {Right, 30}, {Right, 45}, {Right, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side == Left ? "left" : "right") + " gun at " + std::to_string(c.degrees));
+        HeadlessBackend b;
+        installBackend(&b);
+        game = GameState{};
+        game.scoreMaximum = 32767;
+        setScreenMode(BattleScreen);
+        // Flat ground at y = 175, the muzzles 43 above it.
+        game.terrainAmplitude = 0;
+        game.terrainSlope = 0;
+        game.terrainOffset = 0;
+        setUpBattlefield(0);
+        const double aimed = (c.side == Left ? c.degrees : 180 - c.degrees) * kTwoPi / 360;
+        const double idle = (c.side == Left ? 180 : 0) * kTwoPi / 360;
+        if (c.side == Left)
+            fireShots(40, 132, aimed, 40, 613, 132, idle, 0, 0);
+        else
+            fireShots(40, 132, idle, 0, 613, 132, aimed, 40, 0);
+
+        // The sky between the fortresses, above where the shell struck.
+        const Screen& sc = screen();
+        int lit = 0;
+        for (int y = 60; y <= 170; ++y)
+            for (int x = 70; x <= 570; ++x) lit += sc.pixels[static_cast<std::size_t>(y) * kWidth + x] != 0;
+        EXPECT_EQ(lit, 0);
+    }
+}
+
+}  // namespace
