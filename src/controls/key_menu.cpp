@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "game/game_state.h"
 #include "game/ranges.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/rounding.h"
 
 namespace {
@@ -14,6 +14,16 @@ constexpr int kMenuTop = 10;
 constexpr int kMenuLeft = 10;
 // The title bar holds a name of up to 20 characters after "Spieler n: ".
 constexpr std::size_t kShownNameMax = 20;
+
+// Key texts as inkey gives them: the arrows are NUL and their scan code.
+constexpr std::string_view kDownKey{"\0P", 2};
+constexpr std::string_view kUpKey{"\0H", 2};
+constexpr std::string_view kLeftKey{"\0K", 2};
+constexpr std::string_view kRightKey{"\0M", 2};
+constexpr std::string_view kBackspaceKey = "\x08";
+constexpr std::string_view kEscKey = "\x1B";
+constexpr std::string_view kTabKey = "\t";
+constexpr std::string_view kEnterKey = "\r";
 
 std::string waitForKey() {
     std::string key;
@@ -87,19 +97,19 @@ void moveRow(double step) {
 
 // True when the key ends the menu.
 bool actOnKey(const std::string& key) {
-    if (key == extendedKey(scan::Down)) {
+    if (key == kDownKey) {
         moveRow(1);
-    } else if (key == extendedKey(scan::Up)) {
+    } else if (key == kUpKey) {
         moveRow(-1);
-    } else if (key == extendedKey(scan::Right)) {
+    } else if (key == kRightKey) {
         moveButton(1);
-    } else if (key == extendedKey(scan::Left)) {
+    } else if (key == kLeftKey) {
         moveButton(-1);
-    } else if (key == std::string(1, kBackspace) || key == std::string(1, kEsc)) {
+    } else if (key == kBackspaceKey || key == kEscKey) {
         // Neither can be an aiming key, and neither does anything here.
-    } else if (key == std::string(1, kTab)) {
+    } else if (key == kTabKey) {
         moveButton(1);
-    } else if (key == std::string(1, kEnter)) {
+    } else if (key == kEnterKey) {
         return pressButton();
     } else if (key.size() == 1) {
         pollHotKeys();
