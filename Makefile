@@ -66,3 +66,7 @@ uninstall:
 package: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tolmark_*.deb
+
+# The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
+screenshots: deps
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
