@@ -24,20 +24,24 @@ std::string firstChars(const std::string& utf8, std::size_t n) {
 }
 std::size_t charCount(const std::string& utf8) { return cp437(utf8).size(); }
 
-// Blue's aim that strikes the red fortress on the first battlefield of these
+// Aims that strike the other fortress on the first battlefield of these
 // scripts (the landscape follows from the virtual clock, which every script
-// here keeps alike): 45 degrees, 70 m/s.
+// here keeps alike): Blue at 45 degrees and 70 m/s, Red at 45 degrees and 80 m/s.
 const std::string kBlueHits = "key w w w w w w w w w a w w w w w w w Space 0\n";
+const std::string kBothHit =
+    "key w w w w w w w w w a w w w w w w w Space\n"
+    "key 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 9 9 0\n";
 // Both guns at 0 degrees and 0 m/s: each shell drops onto its own ground.
 const std::string kBothMiss = "key Space 0\n";
 
-// The title, the sound question, both names and the score maximum lines,
-// both key menus left with OK, then the aim keys, and a key once the shot is over.
-std::string matchScript(const std::string& left, const std::string& right, const std::vector<std::string>& score,
-                        const std::string& aim) {
+// The title, the sound question, both names (script lines that type them,
+// Enter included) and the score maximum lines, both key menus left with OK,
+// then the aim keys, and a key once the shot is over.
+std::string matchScriptOf(const std::string& leftLines, const std::string& rightLines,
+                          const std::vector<std::string>& score, const std::string& aim) {
     std::string s = "wait 3\nkey x\nkey n\nwait 2\n";
-    s += "type " + left + "\nkey Enter\n";
-    s += "type " + right + "\nkey Enter\n";
+    s += leftLines;
+    s += rightLines;
     for (std::size_t i = 0; i < score.size(); ++i) {
         s += "type " + score[i] + "\n";
         if (i + 1 == score.size()) s += "snap typed\n";
@@ -48,6 +52,11 @@ std::string matchScript(const std::string& left, const std::string& right, const
     s += "wait 2\nsnap aim\n" + aim;
     s += "wait 60\nsnap after\nkey x\n";
     return s;
+}
+std::string typed(const std::string& name) { return "type " + name + "\nkey Enter\n"; }
+std::string matchScript(const std::string& left, const std::string& right, const std::vector<std::string>& score,
+                        const std::string& aim) {
+    return matchScriptOf(typed(left), typed(right), score, aim);
 }
 
 // The aiming panel's name line of one side, as drawn: the name cut to 26
@@ -118,24 +127,67 @@ TEST(OddInput, NamesAreShownCutToTheirPlacesThroughAWholeRound) {
     }
 }
 
+struct EditCase {
+    const char* what;
+    std::string leftLines;  // script lines typing the left name, Enter included
+    std::string left;       // the name stored
+    int beeps;
+    int redoRow;  // the row of "Redo from start", 0 for none
+};
+
+TEST(OddInput, EditedAndRefusedNamesThroughAWholeRound) {
+    const std::string forty = "ÄÖÜäöüéèêáàâíìîóòôúùûñÑçÇÿ█▓▒░╬═║╔╗╚╝┼─│";
+    ASSERT_EQ(charCount(forty), 40u);
+    const EditCase cases[] = {
+        {"a comma asks again", typed("Müller, Hans") + typed("Hans Müller"), "Hans Müller", 0, 3},
+        {"blanks only give an empty name", "key Space Space Space Enter\n", "", 0, 0},
+        {"erased at the limit, then typed to it again",
+         "type " + forty + "\nkey Backspace Backspace\ntype äöx\nkey Enter\n", firstChars(forty, 38) + "äö", 1, 0},
+        {"erased on an empty line", "key Backspace Backspace\n" + typed("Ä"), "Ä", 0, 0},
+        {"Esc erases the line; arrows, Tab and F2 type nothing",
+         "type ╬═╬\nkey Esc Left Up Tab F2 End\n" + typed("█ ░"), "█ ░", 0, 0},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HeadlessRun run = runHeadless(matchScriptOf(c.leftLines, typed("Bert"), {"3"}, kBothMiss));
+        EXPECT_EQ(run.count("beep"), c.beeps);
+        const Snapshot& menu1 = run.snap("menu1");
+        EXPECT_EQ(menu1.state.playerName[Left], cp437(c.left));
+        if (c.redoRow > 0) {
+            EXPECT_EQ(rowText(run.snap("typed"), c.redoRow), "Redo from start");
+        }
+        EXPECT_EQ(rowText(menu1, 10), "          Spieler 1:" + (c.left.empty() ? "" : " " + firstChars(c.left, 20)));
+
+        expectPanelName(run.snap("aim"), Left, c.left);
+        const Snapshot& after = run.snap("after");
+        expectPanelName(after, Left, c.left);
+        EXPECT_EQ(after.state.newTerrain, 0);
+        EXPECT_EQ(after.state.ready[Left], 0);
+        EXPECT_EQ(run.endReason, "script");
+    }
+}
+
 struct ScoreCase {
     const char* what;
     std::vector<std::string> lines;  // typed for the score maximum, the last one taken
     std::int16_t maximum;
-    bool ends;  // blue's first hit wins the match
+    bool bothHit;  // otherwise only Blue's shell strikes
+    bool ends;     // the first hit wins the match
 };
 
 TEST(OddInput, ScoreMaximumsAtTheBoundsThroughAWholeRound) {
     const ScoreCase cases[] = {
-        {"the least maximum", {"-32768"}, -32768, true},
-        {"the greatest maximum", {"32767"}, 32767, false},
-        {"one above the greatest, then the greatest", {"32768", "32767"}, 32767, false},
-        {"one below the least, then the least", {"-32769", "-32768"}, -32768, true},
-        {"far beyond, then zero", {"99999999999", "0"}, 0, true},
+        {"the least maximum", {"-32768"}, -32768, false, true},
+        {"the least maximum, both hit", {"-32768"}, -32768, true, true},
+        {"the greatest maximum", {"32767"}, 32767, false, false},
+        {"the greatest maximum, both hit", {"32767"}, 32767, true, false},
+        {"one above the greatest, then the greatest", {"32768", "32767"}, 32767, false, false},
+        {"one below the least, then the least", {"-32769", "-32768"}, -32768, false, true},
+        {"far beyond, then zero", {"99999999999", "0"}, 0, true, true},
     };
     for (const ScoreCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const HeadlessRun run = runHeadless(matchScript("Anna", "Bert", c.lines, kBlueHits));
+        const HeadlessRun run = runHeadless(matchScript("Anna", "Bert", c.lines, c.bothHit ? kBothHit : kBlueHits));
         const Snapshot& typed = run.snap("typed");
         for (std::size_t i = 0; i + 1 < c.lines.size(); ++i) {
             const int row = 4 + 2 * static_cast<int>(i);
@@ -147,18 +199,20 @@ TEST(OddInput, ScoreMaximumsAtTheBoundsThroughAWholeRound) {
         if (c.ends) {
             // The hit is the winning one: the message waits for a key, which ends the program.
             EXPECT_EQ(after.state.won[Left], -1);
-            EXPECT_EQ(after.state.won[Right], 0);
+            EXPECT_EQ(after.state.won[Right], c.bothHit ? -1 : 0);
             EXPECT_EQ(after.state.score[Left], 0);
-            EXPECT_EQ(rowText(after, 1), "Blue won.") << screenDump(after);
+            EXPECT_EQ(after.state.score[Right], 0);
+            EXPECT_EQ(rowText(after, 1), c.bothHit ? "Noone won, both won" : "Blue won.") << screenDump(after);
             EXPECT_EQ(run.endReason, "endProgram");
         } else {
-            // The hit scores, and the next round waits on a new landscape.
+            // The hits score, and the next round waits on a new landscape.
             EXPECT_EQ(after.state.won[Left], 0);
+            EXPECT_EQ(after.state.won[Right], 0);
             EXPECT_EQ(after.state.score[Left], 1);
-            EXPECT_EQ(after.state.score[Right], 0);
+            EXPECT_EQ(after.state.score[Right], c.bothHit ? 1 : 0);
             EXPECT_EQ(after.state.newTerrain, -1);
             EXPECT_EQ(after.state.ready[Left], 0);
-            EXPECT_TRUE(findText(after, " 1 : 0")) << screenDump(after);
+            EXPECT_TRUE(findText(after, c.bothHit ? " 1 : 1" : " 1 : 0")) << screenDump(after);
             EXPECT_EQ(run.endReason, "script");
         }
     }
