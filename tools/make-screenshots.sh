@@ -22,6 +22,12 @@ if [ "$status" -ne 4 ]; then
   exit 1
 fi
 
+# The aim fits this landscape only: make sure the last picture shows the hit.
+if ! grep -q '"fortressHit": {"Left": false, "Right": true}' "$out/end.json"; then
+  echo "make-screenshots: Blue's shell no longer strikes Red's fortress; adjust docs/screenshots/match.script" >&2
+  exit 1
+fi
+
 cp "$out/title.png" docs/screenshots/title.png
 cp "$out/key-menu.png" docs/screenshots/key-menu.png
 cp "$out/battle.png" docs/screenshots/battle.png
