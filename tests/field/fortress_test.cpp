@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle_screen.h"
+#include "platform/rounding.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr int kFace = 7;
 constexpr int kMortar = 8;
 constexpr int kRoof = 6;
 
-// One brick block as it should be laid: rows relative to the ground level G,
+// One brick block as it should be laid: rows relative to the ground level G
+// (each a joint's top, the joint reaching down to row + 3),
 // columns relative to the block's left edge.
 struct LayingPlan {
     const char* block;
@@ -45,12 +47,6 @@ bool contains(const std::vector<int>& values, int v) {
     return std::find(values.begin(), values.end(), v) != values.end();
 }
 
-// A joint of a course starting at row c reaches from c down to c + 3.
-bool onJoint(const std::vector<int>& joints, const std::vector<int>& courses, int column, int row) {
-    if (!contains(joints, column)) return false;
-    return std::any_of(courses.begin(), courses.end(), [&](int c) { return row >= c && row <= c + 3; });
-}
-
 class FortressTest : public BattleScreenTest {
 protected:
     static constexpr int X = 100;
@@ -65,17 +61,33 @@ protected:
 };
 
 TEST_F(FortressTest, BrickworkFollowsTheLayingPlanPixelByPixel) {
-    drawOnPlinth(X, G, 9);
-    for (const LayingPlan& plan : kPlans) {
-        SCOPED_TRACE(plan.block);
-        for (int row = plan.top; row <= plan.bottom; ++row) {
-            for (int column = 0; column <= plan.right - plan.left; ++column) {
-                const bool mortar = row == plan.top || row == plan.bottom || column == 0 ||
-                                    column == plan.right - plan.left || contains(plan.mortarRows, row) ||
-                                    onJoint(plan.firstJoints, plan.firstCourses, column, row) ||
-                                    onJoint(plan.secondJoints, plan.secondCourses, column, row);
-                ASSERT_EQ(pixel(X + plan.left + column, G + row), mortar ? kMortar : kFace)
-                    << "column +" << column << " row G" << row;
+    // On a whole ground level and on two that lie halfway: every y built from
+    // G is rounded on its own, halves to even, so at G = 200.5 the mortar
+    // lines fall 4 and 2 rows apart in turn and the crown's bottom is round(165.5) = 166.
+    for (const float ground : {200.0f, 200.5f, 201.5f}) {
+        SCOPED_TRACE("G = " + std::to_string(ground));
+        clearScreen();
+        drawOnPlinth(X, ground, 9);
+        const auto rowOf = [ground](int offset) { return roundToInt(static_cast<double>(ground) + offset); };
+        const auto onJointAt = [&](const std::vector<int>& joints, const std::vector<int>& courses, int column,
+                                   int y) {
+            return contains(joints, column) &&
+                   std::any_of(courses.begin(), courses.end(),
+                               [&](int c) { return y >= rowOf(c) && y <= rowOf(c + 3); });
+        };
+        for (const LayingPlan& plan : kPlans) {
+            SCOPED_TRACE(plan.block);
+            for (int y = rowOf(plan.top); y <= rowOf(plan.bottom); ++y) {
+                const bool mortarRow =
+                    y == rowOf(plan.top) || y == rowOf(plan.bottom) ||
+                    std::any_of(plan.mortarRows.begin(), plan.mortarRows.end(), [&](int m) { return y == rowOf(m); });
+                for (int column = 0; column <= plan.right - plan.left; ++column) {
+                    const bool mortar = mortarRow || column == 0 || column == plan.right - plan.left ||
+                                        onJointAt(plan.firstJoints, plan.firstCourses, column, y) ||
+                                        onJointAt(plan.secondJoints, plan.secondCourses, column, y);
+                    ASSERT_EQ(pixel(X + plan.left + column, y), mortar ? kMortar : kFace)
+                        << "column +" << column << " y " << y;
+                }
             }
         }
     }
