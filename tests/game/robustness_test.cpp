@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct Extreme {
 std::string describe(const Extreme& e) {
     return "speed " + std::to_string(static_cast<int>(e.speed)) + ", wind " + std::to_string(static_cast<int>(e.wind));
 }
+void PrintTo(const Extreme& e, std::ostream* os) { *os << describe(e); }
 
 // The offset the flight formula gives before it is stored in a 16-bit slot.
 struct Exact {
@@ -190,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndWinds, AimingExtremes,
 }  // namespace
 namespace {
 
-// Fails: drawLine(b, a) does not cover the pixels of drawLine(a, b), so the white newest segment outlives its erasure.
-TEST(FlightTrails, DISABLED_AFinishedFlightLeavesNoTrailInTheSky) {
+// Trails are drawn from the shell back and erased from the other end.
+TEST(FlightTrails, AFinishedFlightLeavesNoTrailInTheSky) {
     struct Case {
         Side side;
         int degrees;
