@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -112,11 +113,24 @@ TEST_F(PlayMusicTest, PlaysUntilTheLastToneEndsAndKeepsItsStateBetweenCalls) {
     installBackend(&headless);
 }
 
-TEST_F(PlayMusicTest, BeepIsAQuarterSecond) {
+// The tones the console hands to the backend, as well as the headless record.
+struct ToneRecorder : HeadlessBackend {
+    std::vector<Tone> tones;
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& played) override {
+        tones.insert(tones.end(), played.begin(), played.end());
+        HeadlessBackend::playSound(kind, text, played);
+    }
+};
+
+TEST_F(PlayMusicTest, BeepIsAQuarterSecondAt800Hz) {
+    ToneRecorder recorder;
+    installBackend(&recorder);
     beep();
-    ASSERT_EQ(headless.events().size(), 1u);
-    EXPECT_EQ(headless.events()[0].event, "beep");
-    EXPECT_DOUBLE_EQ(headless.now(), 0.25);
+    ASSERT_EQ(recorder.events().size(), 1u);
+    EXPECT_EQ(recorder.events()[0].event, "beep");
+    EXPECT_DOUBLE_EQ(recorder.now(), 0.25);
+    expectTones(recorder.tones, {{800.0, 0.25}}, "beep");
+    installBackend(&headless);
 }
 
 }  // namespace
