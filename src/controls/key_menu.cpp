@@ -58,6 +58,8 @@ bool testKeys() {
             pollHotKeys();
             if (i != j && game.menuKeys[i] == game.menuKeys[j]) {
                 beep();
+                // A hot key pressed while the beep sounds acts before the clash is noted.
+                pollHotKeys();
                 game.menuKeyClash = 1;
             }
             game.menuSavedKeys[j] = game.menuKeys[j];

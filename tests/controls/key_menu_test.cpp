@@ -292,4 +292,19 @@ TEST(KeyMenu, PressedButtonShowsWhiteForOneSecond) {
     EXPECT_EQ(cellFg(run.snap("after"), 17, 10), 14);
 }
 
+TEST(KeyMenu, HotKeyDuringAClashBeepActsBeforeTheClashIsRecorded) {
+    // Player 1's menu at match setup; F12 comes while the first clash beep sounds.
+    const HeadlessRun run = runHeadless(
+        "key x n\nwait 1\ntype Anna\nkey Enter\ntype Bert\nkey Enter\ntype 3\nkey Enter\n"
+        "wait 3\nkey Down Down s Enter\nwait 1.1\nkey F12\nsnap nested\n"
+        "key Tab Enter\nwait 2\nsnap rounds\n");
+    EXPECT_EQ(run.count("beep"), 1);
+    EXPECT_EQ(rowText(run.snap("nested"), 10), "          Spieler 2: Bert");
+    EXPECT_EQ(run.snap("nested").state.menuKeyClash, 0);
+    const Snapshot& rounds = run.snap("rounds");
+    EXPECT_EQ(rounds.screen.mode, BattleScreen);
+    EXPECT_EQ(rounds.state.menuKeyClash, 0);
+    EXPECT_EQ(bindingsOf(rounds.state.keyBindings[Left]), keysText(kLeftDefaults));
+}
+
 }  // namespace
