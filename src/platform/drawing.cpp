@@ -36,8 +36,11 @@ std::uint16_t rotateLeft(std::uint16_t v, unsigned n) {
 }
 
 // The line from (x1, y1) to (x2, y2), both ends included. Along the major
-// axis pixel k (k = 0 at the first end) sits at a1 + k; across it at
-// b1 + floor((2k·m + n) / 2n), with n and m the lengths along and across.
+// axis pixel k (k = 0 at the first end) sits at a1 + k; across it at the
+// exact coordinate b1 ± k·m / n rounded half up on the screen's axis, with n
+// and m the lengths along and across. Rounding in screen terms rather than
+// from the first end makes a line cover the same pixels in both directions,
+// so a trail erased from its other end leaves nothing behind.
 // Pixel k takes bit 15 - (phase + k) % 16 of the pattern. Only the pixels
 // on the screen are visited, so a line far off the screen costs nothing.
 void plotLine(Screen& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::uint8_t colour, unsigned phase,
@@ -72,17 +75,20 @@ void plotLine(Screen& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2, std::ui
     const int64_t offLo = sb > 0 ? -b1 : b1 - bMax;
     const int64_t offHi = sb > 0 ? bMax - b1 : b1;
     if (offHi < 0) return;
+    // Across offset of pixel k: floor((2k·m + n) / 2n) going down the axis,
+    // floor((2k·m + n - 1) / 2n) going up it, so that ties land on the larger coordinate.
+    const int64_t tie = sb < 0 ? 1 : 0;
     if (m == 0) {
         if (offLo > 0) return;
     } else {
-        if (offLo > 0) kLo = std::max(kLo, ceilDiv((2 * offLo - 1) * n, 2 * m));
-        kHi = std::min(kHi, ceilDiv((2 * offHi + 1) * n, 2 * m) - 1);
+        if (offLo > 0) kLo = std::max(kLo, ceilDiv((2 * offLo - 1) * n + tie, 2 * m));
+        kHi = std::min(kHi, ceilDiv((2 * offHi + 1) * n + tie, 2 * m) - 1);
     }
     if (kLo > kHi) return;
 
     const int64_t twoN = n == 0 ? 1 : 2 * n;
     const int64_t twoM = 2 * m;
-    const int64_t start = n == 0 ? 0 : 2 * kLo * m + n;
+    const int64_t start = n == 0 ? 0 : 2 * kLo * m + n - tie;
     int64_t rem = start % twoN;
     const int64_t a = a1 + sa * kLo;
     const int64_t b = b1 + sb * (start / twoN);

@@ -97,6 +97,20 @@ TEST_F(DrawingTest, SolidLinesIncludeBothEndsAndStayConnected) {
     }
 }
 
+TEST_F(DrawingTest, ALineCoversTheSamePixelsInBothDirections) {
+    // Ties across the line (an odd slope through a half pixel) must not depend
+    // on which end comes first, or a trail erased from its other end leaves dots.
+    const Segment ties[] = {{10, 10, 12, 11}, {10, 10, 30, 15}, {40, 90, 20, 81}, {100, 100, 101, 150},
+                            {5, 200, 400, 199}, {300, 20, 310, 330}, {0, 0, 639, 349}, {639, 0, 0, 349}};
+    for (const Segment& g : ties) {
+        SCOPED_TRACE(::testing::Message() << g.x1 << "," << g.y1 << " - " << g.x2 << "," << g.y2);
+        drawLine(g.x1, g.y1, g.x2, g.y2, 15);
+        const PixelSet forward = takeDrawn();
+        drawLine(g.x2, g.y2, g.x1, g.y1, 15);
+        EXPECT_EQ(forward, takeDrawn());
+    }
+}
+
 TEST_F(DrawingTest, ThreeInterleavedPatternsCoverTheLineOnceEach) {
     for (const Segment& g : kSegments) {
         SCOPED_TRACE(::testing::Message() << g.x1 << "," << g.y1 << " - " << g.x2 << "," << g.y2);
