@@ -220,6 +220,12 @@ void SdlBackend::toggleFullScreen() {
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         SDL_ShowCursor(SDL_ENABLE);
     } else {
+        // Covering the desktop first, for where no window manager does it.
+        SDL_Rect desktop{0, 0, 640, 480};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
+            SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+            SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        }
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
         fullScreen_ = true;
         SDL_ShowCursor(SDL_DISABLE);

@@ -1,0 +1,87 @@
+# Shared by the real-window tests: an X server of the test's own (Xvfb), the
+# game in it, keys typed with xdotool and the screen read back by sdl_probe.
+# The caller sets GAME, HEADLESS and PROBE (ctest does).
+set -euo pipefail
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+
+for tool in Xvfb xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolmark-sdl.XXXXXX")
+xvfb_pid=""
+game_pid=""
+game_status=""
+
+cleanup() {
+    local status=$?
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        echo "--- game stderr:"; cat "$work/game.err" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Polls a command until it succeeds, for up to $1 seconds.
+poll() {
+    local seconds=$1
+    shift
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -ge "$end" ] && return 1
+        sleep 0.1
+    done
+}
+
+# start_x WIDTHxHEIGHT: a private X server on the first free display number.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    poll 60 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# start_game: the game on that display, without sound unless SDL_AUDIODRIVER says otherwise.
+start_game() {
+    (cd "$work" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" >"$work/game.out" 2>"$work/game.err") &
+    game_pid=$!
+    "$PROBE" wait-window 120 || fail "the game window did not appear"
+}
+
+# The process has ended (it may wait as a zombie for its status to be taken).
+ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+
+# wait_exit SECONDS: waits for the game to end; its exit status in game_status.
+wait_exit() {
+    poll "$1" ended "$game_pid" || fail "the game did not end"
+    set +e
+    wait "$game_pid"
+    game_status=$?
+    set -e
+    game_pid=""
+}
+
+# headless NAME <<< SCRIPT: the same keys on the headless driver; snapshots in $work/NAME.
+headless() {
+    cat >"$work/$1.script"
+    set +e
+    "$HEADLESS" --out "$work/$1" "$work/$1.script" >/dev/null
+    local status=$?
+    set -e
+    [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "the headless run $1 ended with status $status"
+}
+
+keys() { xdotool key --delay 60 "$@"; }
+
+window_width() { xwininfo -name Tolmark | awk '/Width:/ {print $2}'; }

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/internal.h"
+#include "platform/keyboard.h"
+#include "platform/music.h"
+#include "platform/screen.h"
+#include "platform/sdl_backend.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_layout.h"
+
+namespace {
+
+// --- The picture's place and scaling -------------------------------------------
+
+TEST(SdlLayout, PictureIsFourByThreeCentredWithWholeFactorsFirst) {
+    struct Case {
+        int outW, outH, srcH;
+        PictureLayout want;
+    };
+    const Case cases[] = {
+        // Wide desktop: bars left and right; 350 rows grow by 3, the rest filtered.
+        {1920, 1080, 350, {240, 0, 1440, 1080, 1280, 1050, false}},
+        {1920, 1080, 480, {240, 0, 1440, 1080, 1280, 960, false}},
+        // Exactly twice the title: nothing left to filter.
+        {1280, 960, 480, {0, 0, 1280, 960, 1280, 960, true}},
+        {1280, 960, 400, {0, 0, 1280, 960, 1280, 800, false}},
+        // Tall window: bars above and below.
+        {1280, 1200, 480, {0, 120, 1280, 960, 1280, 960, true}},
+        // High-DPI drawable of a 1440x900-point window.
+        {2880, 1800, 350, {240, 0, 2400, 1800, 1920, 1750, false}},
+        // Smaller than the framebuffer: no whole factor, only filtering.
+        {400, 300, 480, {0, 0, 400, 300, 640, 480, false}},
+        // Nonsense sizes still give a picture.
+        {0, 0, 480, {0, 0, 1, 1, 640, 480, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH) + " from " + std::to_string(c.srcH));
+        const PictureLayout p = pictureLayout(c.outW, c.outH, 640, c.srcH);
+        EXPECT_EQ(p.x, c.want.x);
+        EXPECT_EQ(p.y, c.want.y);
+        EXPECT_EQ(p.width, c.want.width);
+        EXPECT_EQ(p.height, c.want.height);
+        EXPECT_EQ(p.stageWidth, c.want.stageWidth);
+        EXPECT_EQ(p.stageHeight, c.want.stageHeight);
+        EXPECT_EQ(p.exact, c.want.exact);
+    }
+}
+
+TEST(SdlLayout, FirstWindowIsTheLargestMultipleThatFits) {
+    EXPECT_EQ(windowScale(1920, 1040), 2);
+    EXPECT_EQ(windowScale(1366, 728), 1);
+    EXPECT_EQ(windowScale(3840, 2120), 4);
+    EXPECT_EQ(windowScale(1280, 960), 2);
+    EXPECT_EQ(windowScale(600, 400), 1);  // never below 640x480
+}
+
+// --- Keys ------------------------------------------------------------------------
+
+SDL_Keysym keysym(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Keysym k{};
+    k.scancode = code;
+    k.sym = SDL_GetKeyFromScancode(code);
+    k.mod = mod;
+    return k;
+}
+
+TEST(SdlKeys, KeyPressesGiveTheConsoleKeyTexts) {
+    struct Case {
+        SDL_Scancode code;
+        Uint16 mod;
+        std::string key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_RETURN, KMOD_NONE, "\r"},
+        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, "\r"},
+        {SDL_SCANCODE_TAB, KMOD_LSHIFT, "\t"},
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, "\x1b"},
+        {SDL_SCANCODE_BACKSPACE, KMOD_NONE, "\b"},
+        {SDL_SCANCODE_UP, KMOD_NONE, extendedKey(scan::Up)},
+        {SDL_SCANCODE_DOWN, KMOD_NONE, extendedKey(scan::Down)},
+        {SDL_SCANCODE_LEFT, KMOD_NONE, extendedKey(scan::Left)},
+        {SDL_SCANCODE_RIGHT, KMOD_NONE, extendedKey(scan::Right)},
+        {SDL_SCANCODE_HOME, KMOD_NONE, extendedKey(scan::Home)},
+        {SDL_SCANCODE_END, KMOD_NONE, extendedKey(scan::End)},
+        {SDL_SCANCODE_PAGEUP, KMOD_NONE, extendedKey(scan::PgUp)},
+        {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, extendedKey(scan::PgDn)},
+        {SDL_SCANCODE_INSERT, KMOD_NONE, extendedKey(scan::Ins)},
+        {SDL_SCANCODE_DELETE, KMOD_NONE, extendedKey(scan::Del)},
+        {SDL_SCANCODE_F1, KMOD_NONE, extendedKey(scan::F1)},
+        {SDL_SCANCODE_F10, KMOD_NONE, extendedKey(scan::F10)},
+        {SDL_SCANCODE_F11, KMOD_NONE, extendedKey(scan::F11)},
+        {SDL_SCANCODE_F12, KMOD_LCTRL, extendedKey(scan::F12)},
+        // The keypad's digits whatever Num Lock says.
+        {SDL_SCANCODE_KP_5, KMOD_NONE, "5"},
+        {SDL_SCANCODE_KP_5, KMOD_NUM, "5"},
+        {SDL_SCANCODE_KP_0, KMOD_NONE, "0"},
+        {SDL_SCANCODE_KP_9, KMOD_NUM, "9"},
+        {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, extendedKey(scan::Del)},
+        {SDL_SCANCODE_KP_PERIOD, KMOD_NUM, ""},  // "." comes as text
+        // Keys that come as text, and modifiers alone: nothing here.
+        {SDL_SCANCODE_A, KMOD_NONE, ""},
+        {SDL_SCANCODE_SPACE, KMOD_NONE, ""},
+        {SDL_SCANCODE_1, KMOD_NONE, ""},
+        {SDL_SCANCODE_KP_PLUS, KMOD_NUM, ""},
+        {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, ""},
+        {SDL_SCANCODE_RCTRL, KMOD_RCTRL, ""},
+        {SDL_SCANCODE_LALT, KMOD_LALT, ""},
+        {SDL_SCANCODE_RALT, KMOD_MODE, ""},
+        {SDL_SCANCODE_LGUI, KMOD_LGUI, ""},
+        {SDL_SCANCODE_CAPSLOCK, KMOD_CAPS, ""},
+        {SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NUM, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.code));
+        EXPECT_EQ(keyForKeyDown(keysym(c.code, c.mod)), c.key);
+    }
+}
+
+TEST(SdlKeys, OnlyTheKeypadDigitsRepeatTheirText) {
+    EXPECT_TRUE(textRepeatsKeyDown(keysym(SDL_SCANCODE_KP_1, KMOD_NUM)));
+    EXPECT_TRUE(textRepeatsKeyDown(keysym(SDL_SCANCODE_KP_0)));
+    EXPECT_FALSE(textRepeatsKeyDown(keysym(SDL_SCANCODE_1)));
+    EXPECT_FALSE(textRepeatsKeyDown(keysym(SDL_SCANCODE_KP_PLUS, KMOD_NUM)));
+}
+
+TEST(SdlKeys, AltEnterOnlyTogglesTheScreen) {
+    EXPECT_TRUE(isFullScreenToggle(keysym(SDL_SCANCODE_RETURN, KMOD_LALT)));
+    EXPECT_TRUE(isFullScreenToggle(keysym(SDL_SCANCODE_RETURN, KMOD_RALT)));
+    EXPECT_TRUE(isFullScreenToggle(keysym(SDL_SCANCODE_KP_ENTER, KMOD_LALT | KMOD_NUM)));
+    EXPECT_FALSE(isFullScreenToggle(keysym(SDL_SCANCODE_RETURN)));
+    EXPECT_FALSE(isFullScreenToggle(keysym(SDL_SCANCODE_RETURN, KMOD_LCTRL)));
+    EXPECT_FALSE(isFullScreenToggle(keysym(SDL_SCANCODE_A, KMOD_LALT)));
+}
+
+TEST(SdlKeys, TextBecomesCodePage437Keys) {
+    struct Case {
+        const char* utf8;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"a", "a"},
+        {"A", "A"},
+        {" ", " "},
+        {"\xC3\xA4", "\x84"},                // ä
+        {"\xC3\x84", "\x8E"},                // Ä
+        {"\xC2\xB0", "\xF8"},                // °
+        {"\xC3\x9F", "\xE1"},                // ß
+        {"\xE2\x82\xAC", ""},                // € is not in code page 437
+        {"x\xE2\x82\xAC" "y", "xy"},         // only the foreign character is dropped
+        {"\xC3", ""},                        // a broken sequence gives nothing
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", "\x84\x94\x81"},  // several characters at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(keysForText(c.utf8), c.keys);
+    }
+}
+
+// --- On a display ----------------------------------------------------------------
+
+// A backend on the display with the given audio driver; skips without a display.
+class SdlOnDisplay : public ::testing::Test {
+protected:
+    void open(const char* audioDriver) {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (run through with_xvfb.sh)";
+        setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        backend_ = std::make_unique<SdlBackend>();
+        installBackend(backend_.get());
+    }
+    void TearDown() override {
+        installBackend(nullptr);
+        backend_.reset();
+    }
+    std::unique_ptr<SdlBackend> backend_;
+};
+
+// Runs of equal sound in a mono 16-bit stream: tone (nonzero) or silence.
+struct SoundRun {
+    bool tone;
+    long samples;
+    int halfWaves;  // sign changes within a tone
+};
+
+std::vector<SoundRun> runsOf(const std::vector<std::int16_t>& samples) {
+    std::vector<SoundRun> runs;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const bool tone = samples[i] != 0;
+        if (runs.empty() || runs.back().tone != tone) runs.push_back({tone, 0, 0});
+        SoundRun& r = runs.back();
+        if (tone && r.samples > 0 && (samples[i] > 0) != (samples[i - 1] > 0)) ++r.halfWaves;
+        ++r.samples;
+    }
+    return runs;
+}
+
+TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
+    const std::string file = ::testing::TempDir() + "tolmark-music.raw";
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    open("disk");
+    if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    constexpr int kRate = 48000;
+    const char* music = "t120 l8 c e g p8 >c4 p16 <a";
+    MusicState state;
+    const std::vector<Tone> tones = parseMusic(music, state);
+    playMusic(music);
+    backend_->playSound(SoundKind::Music, "p4", {{0.0, 0.25}});  // the tail reaches the file
+    installBackend(nullptr);
+    backend_.reset();
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::remove(file.c_str());
+
+    // Expected: each sounding tone as a run, the rests between as silence.
+    std::vector<SoundRun> want;
+    double t = 0;
+    long done = 0;
+    for (const Tone& tone : tones) {
+        t += tone.seconds;
+        const long end = std::lround(t * kRate);
+        const bool sounding = tone.frequency > 0;
+        if (want.empty() || want.back().tone != sounding) want.push_back({sounding, 0, 0});
+        want.back().samples += end - done;
+        want.back().halfWaves = sounding ? static_cast<int>(2 * tone.frequency * (end - done) / kRate) : 0;
+        done = end;
+    }
+    std::vector<SoundRun> got = runsOf(samples);
+    // Leading silence is the time before the music began.
+    if (!got.empty() && !got.front().tone) got.erase(got.begin());
+    ASSERT_GE(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        ASSERT_EQ(got[i].tone, want[i].tone);
+        if (i == 0) {
+            // The first tone may lose up to one audio block at its start.
+            EXPECT_LE(got[i].samples, want[i].samples);
+            EXPECT_GE(got[i].samples, want[i].samples - 480);
+        } else if (i + 1 < want.size() || want[i].tone) {
+            EXPECT_NEAR(got[i].samples, want[i].samples, 1);
+        }
+        if (want[i].tone && i > 0) {
+            EXPECT_NEAR(got[i].halfWaves, want[i].halfWaves, 2);
+        }
+    }
+}
+
+TEST_F(SdlOnDisplay, WithoutSoundTonesTakeTheirTimeSilently) {
+    open("dummy");
+    EXPECT_FALSE(backend_->audible());
+    const double before = backend_->now();
+    backend_->playSound(SoundKind::Music, "l8 c", {{523.25, 0.21875}, {0.0, 0.03125}});
+    EXPECT_GE(backend_->now() - before, 0.25);
+}
+
+TEST_F(SdlOnDisplay, AnUnchangedFrameIsNotDrawnAgain) {
+    open("dummy");
+    setScreenMode(TitleScreen);
+    presentNow();
+    const std::uint64_t shown = backend_->framesShown();
+    // Window events may ask for a redraw or two while the window settles;
+    // an unchanged framebuffer is otherwise not shown again.
+    for (int i = 0; i < 200; ++i) presentNow();
+    EXPECT_LE(backend_->framesShown() - shown, 3u);
+    fillBox(10, 10, 20, 20, 14);
+    presentNow();
+    EXPECT_GE(backend_->framesShown(), shown + 1);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+# The SDL backend in a real window: each test starts an X server of its own
+# (Xvfb), types with xdotool and reads the window back with sdl_probe. They
+# skip, saying why, where Xvfb or xdotool is missing.
+if(TARGET tolmark_sdl)
+  set(sdl_dir ${CMAKE_CURRENT_LIST_DIR})
+
+  # The backend's own tests; those that need a display run on Xvfb.
+  add_executable(sdl_backend_tests ${sdl_dir}/sdl_backend_test.cpp)
+  target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl GTest::gtest_main)
+  add_test(NAME sdl_backend_tests COMMAND bash ${sdl_dir}/with_xvfb.sh $<TARGET_FILE:sdl_backend_tests>)
+  set_tests_properties(sdl_backend_tests PROPERTIES TIMEOUT 600)
+
+  find_package(X11)
+  if(X11_FOUND)
+    add_executable(sdl_probe ${sdl_dir}/sdl_probe.cpp)
+    target_link_libraries(sdl_probe PRIVATE tolmark_sdl X11::X11 PkgConfig::PNG)
+    file(GLOB window_tests CONFIGURE_DEPENDS ${sdl_dir}/*_test.sh)
+    foreach(script ${window_tests})
+      get_filename_component(name ${script} NAME_WE)
+      string(REGEX REPLACE "_test$" "" name ${name})
+      add_test(NAME sdl_${name} COMMAND bash ${script})
+      set_tests_properties(sdl_${name} PROPERTIES
+        ENVIRONMENT "GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>"
+        SKIP_RETURN_CODE 77 TIMEOUT 900)
+    endforeach()
+  else()
+    message(STATUS "No X11 development files: the real-window tests are left out")
+  endif()
+endif()

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Alt+Enter switches to a window of the largest multiple of 640x480 that fits
+# and back to full screen; the picture stays whole, and the game never sees
+# the key (the title, which any key would end, stays).
+source "$(dirname "$0")/lib.sh"
+
+headless expected <<'SCRIPT'
+wait 3
+snap title
+key F1
+SCRIPT
+
+start_x 1440x1080
+start_game
+"$PROBE" match title "$work/expected/title.png" 120 || fail "no title"
+
+keys alt+Return
+poll 60 bash -c '[ "$(xwininfo -name Tolmark | awk "/Width:/ {print \$2}")" = 1280 ]' ||
+    fail "Alt+Enter did not make a 1280x960 window (width $(window_width))"
+xwininfo -name Tolmark | grep -q "Height: 960" || fail "the window is not 960 high"
+"$PROBE" match title "$work/expected/title.png" 120 || fail "the title is not whole in the window"
+
+keys alt+Return
+poll 60 bash -c '[ "$(xwininfo -name Tolmark | awk "/Width:/ {print \$2}")" = 1440 ]' ||
+    fail "Alt+Enter did not go back to full screen (width $(window_width))"
+"$PROBE" match title "$work/expected/title.png" 120 || fail "the title did not stay: the game saw Enter"
+
+keys F1
+wait_exit 120
+[ "$game_status" -eq 0 ] || fail "F1 ended the game with status $game_status"
+echo "PASSED"
