@@ -183,9 +183,9 @@ TEST_P(AimingExtremes, EveryAngleOfEitherGunEndsItsFlightInsideTheRingsAndTheScr
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedsAndWinds, AimingExtremes,
-                         ::testing::Values(Extreme{37, -5}, Extreme{100, 5}, Extreme{250, -5}, Extreme{250, 5}, Extreme{499, 0.3}, Extreme{1, 0}),
+                         ::testing::Values(Extreme{0, -5}, Extreme{0, 5}, Extreme{500, -5}, Extreme{500, 5}),
                          [](const ::testing::TestParamInfo<Extreme>& p) {
-                             return std::to_string(p.index) + std::string(p.param.speed == 0 ? "Speed0" : "Speed500") +
+                             return std::string(p.param.speed == 0 ? "Speed0" : "Speed500") +
                                     (p.param.wind < 0 ? "WindMinus5" : "WindPlus5");
                          });
 
