@@ -122,6 +122,8 @@ void beep() {
     pollHotKeys();
     presentNow();  // it waits a quarter second
     backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}});
+    // A wait like any other: a hot key pressed during it acts before the next step.
+    pollHotKeys();
 }
 
 void resetMusic() { musicState = MusicState{}; }
