@@ -133,6 +133,14 @@ TEST(RoundLoop, FirstRoundRollsTheWindOnACleanField) {
     EXPECT_NE(s.state.wind, 0);
     EXPECT_GT(s.state.wind, -5);
     EXPECT_LE(s.state.wind, 5);
+    // Reseeded from the clock after the landscape, the two draws multiplied
+    // in double: a single product would lose the low bits.
+    HeadlessBackend sameClock(43200 + s.time);
+    installBackend(&sameClock);
+    randomize(timerSeconds());
+    const double first = rnd(), second = rnd();
+    EXPECT_EQ(s.state.wind, (first - 0.5) * (second - 0.5) * 20);
+    EXPECT_NE(s.state.wind, static_cast<double>((static_cast<float>(first) - 0.5f) * (static_cast<float>(second) - 0.5f) * 20));
     EXPECT_NE(s.state.terrainAmplitude, 0);
     EXPECT_EQ(s.state.shotAngle, (PerSide<double>{0, 0}));
     EXPECT_EQ(s.state.speed, (PerSide<double>{0, 0}));
@@ -208,6 +216,10 @@ TEST(RoundLoop, FireTunePlaysOnlyWithSoundOn) {
         ASSERT_NE(firstRest, music.end());
         if (sound != 0) {
             EXPECT_EQ(std::find(music.begin(), music.end(), "l12ccecel3g") + 1, firstRest);
+        }
+        if (sound == 0) {
+            // Both confirm at once, silently; the one-second pause alone comes before the flight.
+            EXPECT_EQ(eventTimes(run, "music").front(), 1.0);
         }
     }
 }
