@@ -3,18 +3,11 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/key_wait.h"
 #include "game/ranges.h"
 #include "platform/console.h"
 
 namespace {
-std::string waitForKey() {
-    std::string key;
-    while (key.empty()) {
-        pollHotKeys();
-        key = inkey();
-    }
-    return key;
-}
 
 // A key belongs to a binding when the whole key text is the binding's key
 // character, so case matters and extended keys never match.

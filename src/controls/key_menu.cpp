@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
+#include "game/key_wait.h"
 #include "game/ranges.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
@@ -25,14 +26,6 @@ constexpr std::string_view kEscKey = "\x1B";
 constexpr std::string_view kTabKey = "\t";
 constexpr std::string_view kEnterKey = "\r";
 
-std::string waitForKey() {
-    std::string key;
-    while (key.empty()) {
-        pollHotKeys();
-        key = inkey();
-    }
-    return key;
-}
 
 bool savedKeysDistinct() {
     for (int i = 1; i <= 6; ++i)

@@ -4,6 +4,7 @@
 
 #include "controls/key_menu.h"
 #include "game/game_state.h"
+#include "game/key_wait.h"
 #include "platform/console.h"
 
 namespace {
@@ -14,11 +15,7 @@ void askForSound() {
     pollHotKeys();
     game.soundOn = -1;
     while (game.soundOn == -1) {
-        std::string answer;
-        while (answer.empty()) {
-            pollHotKeys();
-            answer = inkey();
-        }
+        std::string answer = waitForKey();
         for (char& c : answer)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
+#include "game/key_wait.h"
 #include "game/hot_keys.h"
 #include "game/match_setup.h"
 #include "game/round_loop.h"
@@ -67,11 +68,7 @@ void showTitle() {
     printText("])", true);
 
     // Any key goes on, an extended one too; the key itself is not used.
-    std::string key;
-    while (key.empty()) {
-        pollHotKeys();
-        key = inkey();
-    }
+    waitForKey();
 }
 }  // namespace
 

@@ -70,10 +70,3 @@ std::vector<double> eventTimes(const HeadlessRun& run, std::string_view event) {
     return out;
 }
 
-std::string waitForKey() {
-    for (;;) {
-        pollHotKeys();
-        std::string key = inkey();
-        if (!key.empty()) return key;
-    }
-}

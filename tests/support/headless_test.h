@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/headless/driver.h"
+#include "game/key_wait.h"  // waitForKey, for programs of a test's own
 
 // The UTF-8 text in code page 437, as the game holds it; fails the test for a
 // character outside code page 437.
@@ -58,6 +59,3 @@ std::vector<std::string> eventDetails(const HeadlessRun& run, std::string_view e
 // Virtual seconds of the run's events of one kind, in order.
 std::vector<double> eventTimes(const HeadlessRun& run, std::string_view event);
 
-// For programs of a test's own: pollHotKeys and inkey until a key comes, as
-// the game waits; returns the key.
-std::string waitForKey();
