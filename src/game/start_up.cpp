@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "game/game_state.h"
-#include "game/key_wait.h"
 #include "game/hot_keys.h"
+#include "game/key_wait.h"
 #include "game/match_setup.h"
 #include "game/round_loop.h"
 #include "game/title_banner.h"
