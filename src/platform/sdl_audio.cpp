@@ -12,6 +12,8 @@ constexpr std::int16_t kAmplitude = 6000;
 // A device that has stopped asking for samples for this long no longer
 // paces the clock; the performance counter carries it on.
 constexpr double kStalledSeconds = 0.2;
+// A sound asked for this soon after the last one ended follows on from it.
+constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
 constexpr double kLongestSound = 86400;
 }  // namespace
@@ -115,8 +117,12 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
     std::lock_guard lock(mutex_);
     // A sound starts now; samples the device already took stay as they were,
     // so the start of a tone may be cut by up to one block, but every sound
-    // ends exactly its length after it was asked for.
-    const auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
+    // ends exactly its length after it was asked for. A sound asked for right
+    // after the last one ended follows on from its end, so that a run of
+    // rests (the flight's pace) keeps exact time instead of adding up the
+    // moments it took to ask.
+    auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
+    if (lastEnd_ <= base && base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_)) base = lastEnd_;
     double seconds = 0;
     std::uint64_t start = base;
     for (const Tone& t : tones) {
@@ -126,6 +132,7 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
         if (end > start && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, start, end});
         start = std::max(start, end);
     }
+    lastEnd_ = start;
     return start;
 }
 
@@ -137,4 +144,5 @@ double SdlAudio::secondsUntil(std::uint64_t position) {
 void SdlAudio::silence() {
     std::lock_guard lock(mutex_);
     segments_.clear();
+    lastEnd_ = 0;
 }

@@ -21,9 +21,10 @@ namespace {
 
 // Long drawing shows a new frame at least this often.
 constexpr double kFrameSeconds = 0.016;
-// Waiting blocks on events for at most this long at a time, so the game's
-// loops come round often while using next to no CPU.
-constexpr double kEventWaitSeconds = 0.010;
+// Waiting blocks on events (a key or a window event wakes it at once) for at
+// most this long at a time: a game waiting for a key comes round this often,
+// so that its check for a changed frame costs next to no CPU.
+constexpr double kEventWaitSeconds = 0.030;
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
@@ -35,10 +36,19 @@ std::uint32_t argb(const Rgb& c) {
 // Starts SDL's video on a real display. SDL would fall back to drawing
 // off screen, where nobody could see or play the game; a driver named in
 // SDL_VIDEODRIVER is taken as it is.
-bool startVideo() {
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+bool startVideo(std::string& why) {
+    why = "is DISPLAY set?";
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (chosen != nullptr && *chosen != '\0') {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        why = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
     const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
@@ -46,6 +56,7 @@ bool startVideo() {
         if (name == "wayland" && !waylandPossible) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (name == "x11" && SDL_getenv("DISPLAY") != nullptr) why = SDL_GetError();
     }
     SDL_Quit();
     return false;
@@ -72,19 +83,20 @@ SdlBackend::SdlBackend()
     : counterAtStart_(SDL_GetPerformanceCounter()),
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (!startVideo()) {
-        throw SdlUnavailable("no display to open the game window on (is DISPLAY set?)");
-    }
+    std::string why;
+    if (!startVideo(why)) throw SdlUnavailable("no display to open the game window on (" + why + ")");
     // Made as large as the desktop, so that it covers it even where no window
-    // manager makes it full-screen.
+    // manager makes it full-screen. It turns full-screen after the first frame
+    // is shown: asking for that can wait a tenth of a second for the window
+    // manager's answer.
     SDL_Rect desktop{0, 0, 640, 480};
     if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) desktop = {0, 0, 640, 480};
     window_ = SDL_CreateWindow("Tolmark", desktop.x, desktop.y, desktop.w, desktop.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
-        const std::string why = SDL_GetError();
+        const std::string reason = SDL_GetError();
         SDL_Quit();
-        throw SdlUnavailable("cannot open the game window (" + why + ")");
+        throw SdlUnavailable("cannot open the game window (" + reason + ")");
     }
     SDL_SetWindowMinimumSize(window_, 640, 480);
     if (SDL_Surface* icon = makeFortressIcon()) {
@@ -96,17 +108,16 @@ SdlBackend::SdlBackend()
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
-        const std::string why = SDL_GetError();
+        const std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_Quit();
-        throw SdlUnavailable("cannot draw into the game window (" + why + ")");
+        throw SdlUnavailable("cannot draw into the game window (" + reason + ")");
     }
     targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
     audio_ = std::make_unique<SdlAudio>();
-    std::string why;
     if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
 }
 
@@ -205,10 +216,18 @@ void SdlBackend::render() {
     ++framesShown_;
 }
 
+void SdlBackend::askFullScreen() {
+    fullScreenAsked_ = true;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) fullScreen_ = false;
+    redrawNeeded_ = true;
+}
+
 void SdlBackend::toggleFullScreen() {
+    fullScreenAsked_ = true;
     if (fullScreen_) {
         if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
         fullScreen_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_Rect usable{0, 0, 640, 480};
         const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
         if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
@@ -280,6 +299,11 @@ void SdlBackend::pumpEvents() {
 
 void SdlBackend::waitForEvents(double seconds) {
     if (!(seconds > 0)) return;
+    // The first wait after the first frame: the time to go full-screen.
+    if (!fullScreenAsked_ && framesShown_ > 0) {
+        askFullScreen();
+        return;
+    }
     if (seconds <= kFineSleepSeconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0002)));
         return;
@@ -293,7 +317,7 @@ void SdlBackend::waitForEvents(double seconds) {
 void SdlBackend::idle() {
     pumpEvents();
     if (keyWaiting()) return;
-    waitForEvents(kEventWaitSeconds + kFineSleepSeconds);
+    waitForEvents(kEventWaitSeconds);
 }
 
 void SdlBackend::waitUntil(double deadline, bool untilKey) {

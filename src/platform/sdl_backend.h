@@ -49,6 +49,7 @@ private:
     // Blocks for at most seconds until an event comes, and takes it.
     void waitForEvents(double seconds);
     void render();
+    void askFullScreen();
     bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
 
     SDL_Window* window_ = nullptr;
@@ -63,6 +64,7 @@ private:
     double counterRate_ = 1;
     double lastPresent_ = -1;
     bool fullScreen_ = true;
+    bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownHeight_ = 0;
