@@ -4,7 +4,10 @@
 //
 //   sdl_probe wait-window SECONDS           the window is up
 //   sdl_probe match MODE PNG SECONDS        the window shows exactly PNG
-//   sdl_probe wait-text MODE TEXT SECONDS   TEXT (UTF-8) stands on the screen
+//   sdl_probe wait-text MODE TEXT SECONDS [COUNT]
+//                                           TEXT (UTF-8) stands on the screen
+//                                           (COUNT times, default once)
+//   sdl_probe wait-change MODE SECONDS      the picture changes from how it is now
 //   sdl_probe text MODE                     prints the text grid read back
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
 //   sdl_probe close                         asks the window to close
@@ -215,8 +218,8 @@ bool pollUntil(double seconds, Check check) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: sdl_probe wait-window S | match MODE PNG S | wait-text MODE TEXT S | text MODE | "
-                         "rgb X Y | close | map-key LOWER UPPER\n");
+    std::fprintf(stderr, "usage: sdl_probe wait-window S | match MODE PNG S | wait-text MODE TEXT S [COUNT] | "
+                         "wait-change MODE S | text MODE | rgb X Y | close | map-key LOWER UPPER\n");
     return 2;
 }
 
@@ -297,20 +300,29 @@ int main(int argc, char** argv) {
         printText();
         return 0;
     }
-    if (command == "wait-text" && argc == 5) {
+    if (command == "wait-text" && (argc == 5 || argc == 6)) {
         const std::string wanted = argv[3];
-        const bool ok = pollUntil(std::atof(argv[4]), [&] {
+        const int count = argc == 6 ? std::atoi(argv[5]) : 1;
+        const bool ok = !wanted.empty() && pollUntil(std::atof(argv[4]), [&] {
             if (!look()) return false;
+            int found = 0;
             for (const std::string& row : lastText) {
-                if (row.find(wanted) != std::string::npos) return true;
+                for (std::size_t at = row.find(wanted); at != std::string::npos; at = row.find(wanted, at + wanted.size())) {
+                    ++found;
+                }
             }
-            return false;
+            return found >= count;
         });
         if (!ok) {
             std::fprintf(stderr, "sdl_probe: \"%s\" did not appear; the screen reads:\n", wanted.c_str());
             printText();
         }
         return ok ? 0 : 1;
+    }
+    if (command == "wait-change" && argc == 4) {
+        if (!pollUntil(std::atof(argv[3]), look)) return 1;
+        const std::vector<int> before = lastFrame;
+        return pollUntil(std::atof(argv[3]), [&] { return look() && lastFrame != before; }) ? 0 : 1;
     }
     if (command == "match" && argc == 5) {
         int width = 0, height = 0;
