@@ -33,7 +33,8 @@ public:
     // inkey found no key: take input; may block briefly rather than spin.
     virtual void idle() = 0;
     // Take input until now() reaches deadline (may be infinity) or, with
-    // untilKey, until keyWaiting() is true.
+    // untilKey, until a key comes during the call (keyPresses() changes) or
+    // hotKeyWaiting() is true. Keys already buffered do not end it.
     virtual void waitUntil(double deadline, bool untilKey) = 0;
     // Play the tones in order and return when the last one has ended,
     // taking input meanwhile. text is the music string ("" for a beep).

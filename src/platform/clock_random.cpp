@@ -34,8 +34,11 @@ void sleepFor(double seconds) {
     Backend& b = backend();
     // 0, a negative or a NaN length waits for a key only.
     const double deadline = seconds > 0 ? b.now() + seconds : std::numeric_limits<double>::infinity();
-    // A key already pending ends the wait at once and stays pending.
-    while (!keyWaiting() && b.now() < deadline) b.waitUntil(deadline, true);
+    // A key pressed during the wait ends it and stays pending. Keys pressed
+    // before do not: the winner's message waits even if a player pressed a
+    // key during the last flight.
+    const std::uint64_t pressesBefore = keyPresses();
+    while (keyPresses() == pressesBefore && !hotKeyWaiting() && b.now() < deadline) b.waitUntil(deadline, true);
     pollHotKeys();
 }
 

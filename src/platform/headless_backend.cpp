@@ -56,12 +56,22 @@ void HeadlessBackend::deliverNext() {
 double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }
 
 void HeadlessBackend::advanceTo(double t, bool untilKey) {
-    // A pending key holds back the next one: the game has not taken it yet.
-    while (!keyWaiting() && !items_.empty() && nextDue() <= t) {
-        setClock(nextDue());
-        deliverNext();
+    if (untilKey) {
+        // A wait that only a new press ends: the next key comes when it is due,
+        // even with keys pending, or the wait would never end.
+        if (hotKeyWaiting()) return;
+        if (!items_.empty() && nextDue() <= t) {
+            setClock(nextDue());
+            deliverNext();
+            return;
+        }
+    } else {
+        // A pending key holds back the next one: the game has not taken it yet.
+        while (!keyWaiting() && !items_.empty() && nextDue() <= t) {
+            setClock(nextDue());
+            deliverNext();
+        }
     }
-    if (untilKey && keyWaiting()) return;
     // Waiting without end and nothing more can come: the script is done.
     if (std::isinf(t)) throw ProgramEnd{"script"};
     setClock(t);

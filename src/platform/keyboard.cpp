@@ -22,6 +22,7 @@ struct Keyboard {
     std::deque<std::string> buffer;
     std::array<Trap, 3> traps;
     int deferred = 0;
+    std::uint64_t presses = 0;
 };
 
 Keyboard keyboard;
@@ -58,16 +59,20 @@ void deliverKey(std::string_view key) {
             return;
         }
     }
+    ++keyboard.presses;
     if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize) keyboard.buffer.emplace_back(key);
 }
 
-bool keyWaiting() {
-    if (!keyboard.buffer.empty()) return true;
+bool keyWaiting() { return !keyboard.buffer.empty() || hotKeyWaiting(); }
+
+bool hotKeyWaiting() {
     if (keyboard.deferred > 0) return false;
     for (const Trap& trap : keyboard.traps)
         if (due(trap)) return true;
     return false;
 }
+
+std::uint64_t keyPresses() { return keyboard.presses; }
 
 int bufferedKeys() { return static_cast<int>(keyboard.buffer.size()); }
 

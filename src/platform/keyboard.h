@@ -1,6 +1,7 @@
 // Key encoding and the key buffer, as backends deliver keys to the console.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ constexpr int kKeyBufferSize = 16;
 void deliverKey(std::string_view key);
 // A key is buffered, or an armed hot key that is not held is remembered.
 bool keyWaiting();
+// An armed hot key that is not held is remembered.
+bool hotKeyWaiting();
+// How many keys other than armed hot keys have come from the outside world
+// so far, those dropped from a full buffer included: a wait that a press
+// ends watches it.
+std::uint64_t keyPresses();
 // Keys in the buffer.
 int bufferedKeys();

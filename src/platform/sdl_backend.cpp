@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ctime>
 #include <iostream>
@@ -63,18 +64,20 @@ bool startVideo(std::string& why) {
 }
 
 // On X11 without a graphics device (a virtual server, a machine without a
-// GPU) OpenGL would only be a software rasteriser costing some 60 MB; SDL's
-// own software renderer on shared memory does the same work for far less.
+// GPU) OpenGL would only be a software rasteriser costing some 60 MB; the
+// CPU does the same work for far less, redrawing only the rows that changed.
 // A renderer named in SDL_RENDER_DRIVER is taken as it is.
-void chooseRenderer() {
-    if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) return;
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+// True when the picture is best scaled on the CPU into the window's own
+// shared-memory surface.
+bool drawOnTheCpu() {
+    if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) return false;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return false;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return;
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
 }
 
 }  // namespace
@@ -103,17 +106,20 @@ SdlBackend::SdlBackend()
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
-    chooseRenderer();
+    if (drawOnTheCpu()) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        onCpu_ = surface != nullptr && surface->format->BytesPerPixel == 4;
+    }
     // No vsync: showing a frame never holds up the game.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    if (!onCpu_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!onCpu_ && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!onCpu_ && renderer_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_Quit();
         throw SdlUnavailable("cannot draw into the game window (" + reason + ")");
     }
-    targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    targetsWork_ = renderer_ != nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -125,7 +131,7 @@ SdlBackend::~SdlBackend() {
     audio_.reset();
     if (stage_ != nullptr) SDL_DestroyTexture(stage_);
     if (source_ != nullptr) SDL_DestroyTexture(source_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -149,10 +155,22 @@ bool SdlBackend::presentDue() { return now() - lastPresent_ >= kFrameSeconds; }
 void SdlBackend::present(const Screen& screen) {
     pumpEvents();
     lastPresent_ = now();
-    if (!redrawNeeded_ && shownHeight_ == screen.height && shownPixels_ == screen.pixels) return;
+    const bool sameSize = shownHeight_ == screen.height && shownPixels_.size() == screen.pixels.size() &&
+                          screen.pixels.size() == static_cast<std::size_t>(640 * std::max(screen.height, 0));
+    bool changed = !sameSize;
+    changedRows_.assign(static_cast<std::size_t>(std::max(screen.height, 0)), !sameSize);
+    if (sameSize) {
+        for (std::size_t y = 0; y < changedRows_.size(); ++y) {
+            if (std::memcmp(shownPixels_.data() + y * 640, screen.pixels.data() + y * 640, 640) != 0) {
+                changedRows_[y] = true;
+                changed = true;
+            }
+        }
+    }
+    if (!changed && !redrawNeeded_) return;
     shownPixels_ = screen.pixels;
     shownHeight_ = screen.height;
-    render();
+    render(!sameSize);
 }
 
 bool SdlBackend::makeTextures(int sourceHeight, int stageWidth, int stageHeight) {
@@ -175,10 +193,15 @@ bool SdlBackend::makeTextures(int sourceHeight, int stageWidth, int stageHeight)
     return true;
 }
 
-void SdlBackend::render() {
+void SdlBackend::render(bool all) {
+    all = all || redrawNeeded_;
     redrawNeeded_ = false;
     const int height = shownHeight_;
     if (height <= 0 || shownPixels_.size() != static_cast<std::size_t>(640 * height)) return;
+    if (onCpu_) {
+        renderOnCpu(all);
+        return;
+    }
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
     const PictureLayout layout = pictureLayout(outW, outH, 640, height);
@@ -213,6 +236,31 @@ void SdlBackend::render() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, shown, nullptr, &picture);
     SDL_RenderPresent(renderer_);
+    ++framesShown_;
+}
+
+void SdlBackend::renderOnCpu(bool all) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->w <= 0 || surface->h <= 0) return;
+    const PictureLayout layout = pictureLayout(surface->w, surface->h, 640, shownHeight_);
+    if (scaler_.setLayout(layout, 640, shownHeight_)) all = true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const SDL_PixelFormat& f = *surface->format;
+    const Target target{reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                         static_cast<std::ptrdiff_t>(layout.y) * surface->pitch) +
+                            layout.x,
+                        surface->pitch / 4, f.Rshift, f.Gshift, f.Bshift, f.Amask};
+    const std::vector<std::pair<int, int>> runs = scaler_.draw(shownPixels_.data(), changedRows_, all, target);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        if (runs.empty()) return;
+        std::vector<SDL_Rect> rects;
+        for (const auto& [begin, end] : runs) rects.push_back({layout.x, layout.y + begin, layout.width, end - begin});
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
     ++framesShown_;
 }
 
@@ -294,7 +342,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
-    if (redrawNeeded_ && shownHeight_ > 0) render();
+    if (redrawNeeded_ && shownHeight_ > 0) render(true);
 }
 
 void SdlBackend::waitForEvents(double seconds) {
@@ -321,9 +369,10 @@ void SdlBackend::idle() {
 }
 
 void SdlBackend::waitUntil(double deadline, bool untilKey) {
+    const std::uint64_t pressesBefore = keyPresses();
     for (;;) {
         pumpEvents();
-        if (untilKey && keyWaiting()) return;
+        if (untilKey && (keyPresses() != pressesBefore || hotKeyWaiting())) return;
         const double left = deadline - now();
         if (!(left > 0)) return;
         waitForEvents(left);

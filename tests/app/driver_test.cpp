@@ -34,7 +34,7 @@ TEST(HeadlessDelivery, APendingKeyHoldsBackTheNext) {
     runHeadless("key a b\n", {}, [&] {
         sleepFor(1);  // typed at once: ends the wait, and stays pending
         buffered.push_back(bufferedKeys());
-        sleepFor(1);
+        playMusic("p1");
         busyFor(1);
         buffered.push_back(bufferedKeys());
         keys.push_back(inkey());
@@ -44,6 +44,19 @@ TEST(HeadlessDelivery, APendingKeyHoldsBackTheNext) {
     });
     EXPECT_EQ(buffered, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(HeadlessDelivery, DuringSleepTheNextKeyComesWhenDueEvenWithKeysPending) {
+    std::vector<double> ends;
+    runHeadless("key a\nwait 2\nkey b\n", {}, [&] {
+        sleepFor(1);  // a ends it at once
+        ends.push_back(backend().now());
+        sleepFor(5);  // a still pending; b, due at 2, ends it
+        ends.push_back(backend().now());
+        EXPECT_EQ(bufferedKeys(), 2);
+        endProgram();
+    });
+    EXPECT_EQ(ends, (std::vector<double>{0, 2}));
 }
 
 TEST(HeadlessDelivery, APressedHotKeyHoldsBackTheNextKeyUntilItActs) {

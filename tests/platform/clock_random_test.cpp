@@ -135,13 +135,14 @@ TEST(SleepTest, EndsEarlyOnAKeyThatStaysPending) {
     }
 }
 
-TEST(SleepTest, AKeyAlreadyPendingEndsItAtOnce) {
+TEST(SleepTest, AKeyPendingBeforeTheWaitDoesNotEndIt) {
     HeadlessBackend headless;
     installBackend(&headless);
     deliverKey("k");
     sleepFor(3);
-    sleepFor(0);
-    EXPECT_EQ(headless.now(), 0.0);
+    EXPECT_EQ(headless.now(), 3.0);
+    // Waiting for a key with one pending still needs a new press.
+    EXPECT_THROW(sleepFor(0), ProgramEnd);
     EXPECT_EQ(inkey(), "k");
 }
 

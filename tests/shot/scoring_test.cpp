@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "shot/scoring.h"
 #include "step_recorder.h"
+#include "support/headless_test.h"
 
 namespace {
 
@@ -81,3 +82,15 @@ TEST(ScoreShot, CreditsHitsSetsTheFieldFlagAndEndsTheMatchWithItsMessage) {
 }
 
 }  // namespace
+
+TEST(AnnounceWinner, TheMessageWaitsForANewKeyEvenWithOnePressedDuringTheFlight) {
+    // "x" comes during the last flight's rest and is never read; only "y" may end the message.
+    HeadlessRun run = runHeadless("key x\nwait 5\nkey y\n", {}, [] {
+        setScreenMode(BattleScreen);
+        playMusic("p64");
+        announceWinner(-1, 0);
+    });
+    EXPECT_EQ(run.endReason, "endProgram");
+    EXPECT_EQ(run.endTime, 5.0);
+    EXPECT_EQ(rowText(run.snap("end"), 1), "Blue won.");
+}
