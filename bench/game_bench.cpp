@@ -39,6 +39,37 @@ struct StepShare {
     }
 };
 
+// Ten rounds of a headless match from the title on: both players fire
+// straight up at 30 m/s, so every round is a miss on the same landscape.
+std::string tenRoundMatch() {
+    std::string script = "key Space\nkey n\ntype Ann\nkey Enter\ntype Bob\nkey Enter\ntype 5\nkey Enter\n"
+                         "key Enter\nwait 2\nkey Enter\nwait 2\n"
+                         // both to speed, 30 m/s, back to angle, 90 degrees
+                         "key a 5\ntype www999\nkey a 5\ntype ssssssssssssssssssssssssssssssssssssssssssssss"
+                         "ssssssssssssssssssssssssssssssssssssssssssss\n"
+                         "type 88888888888888888888888888888888888888888888888888888888888888888888888888888888"
+                         "8888888888\n";
+    for (int round = 0; round < 10; ++round) script += "key Space 0\nwait 20\n";
+    script += "key F1\n";
+    return script;
+}
+
+void BM_WholeMatchOfTenRounds(benchmark::State& state) {
+    const std::string script = tenRoundMatch();
+    for (auto _ : state) {
+        HeadlessRun run = runHeadless(script);
+        benchmark::DoNotOptimize(run.exitCode);
+    }
+    state.counters["rounds_per_cpu_second"] =
+        benchmark::Counter(10.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+// First, so that its peak memory is the match's own and not that of the
+// benchmarks below, whose backends keep every event of thousands of shots.
+BENCHMARK(BM_WholeMatchOfTenRounds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_BurnFortress(benchmark::State& state) {
     Battlefield field;
     const float g = groundHeight(20);
@@ -81,35 +112,6 @@ void BM_FlightStepWithBothTrails(benchmark::State& state) {
     state.counters["share_of_step_%"] = share.of(static_cast<double>(steps));
 }
 BENCHMARK(BM_FlightStepWithBothTrails)->Unit(benchmark::kMillisecond);
-
-// Ten rounds of a headless match from the title on: both players fire
-// straight up at 30 m/s, so every round is a miss on the same landscape.
-std::string tenRoundMatch() {
-    std::string script = "key Space\nkey n\ntype Ann\nkey Enter\ntype Bob\nkey Enter\ntype 5\nkey Enter\n"
-                         "key Enter\nwait 2\nkey Enter\nwait 2\n"
-                         // both to speed, 30 m/s, back to angle, 90 degrees
-                         "key a 5\ntype www999\nkey a 5\ntype ssssssssssssssssssssssssssssssssssssssssssssss"
-                         "ssssssssssssssssssssssssssssssssssssssssssss\n"
-                         "type 88888888888888888888888888888888888888888888888888888888888888888888888888888888"
-                         "8888888888\n";
-    for (int round = 0; round < 10; ++round) script += "key Space 0\nwait 20\n";
-    script += "key F1\n";
-    return script;
-}
-
-void BM_WholeMatchOfTenRounds(benchmark::State& state) {
-    const std::string script = tenRoundMatch();
-    for (auto _ : state) {
-        HeadlessRun run = runHeadless(script);
-        benchmark::DoNotOptimize(run.exitCode);
-    }
-    state.counters["rounds_per_cpu_second"] =
-        benchmark::Counter(10.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-BENCHMARK(BM_WholeMatchOfTenRounds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
