@@ -1,6 +1,6 @@
 // The real window: from nothing to the first frame on screen, the cost of
-// showing a changed frame, and the CPU and memory of the title waiting 10 s
-// for a key.
+// showing a wholly changed frame and a flight step, and the CPU and memory of
+// the title waiting 10 s for a key.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -61,6 +61,30 @@ void BM_PresentChangedBattleFrame(benchmark::State& state) {
     window.reset();
 }
 BENCHMARK(BM_PresentChangedBattleFrame)->Unit(benchmark::kMillisecond);
+
+// A step of the flight: two shells a few pixels further on.
+void BM_PresentFlightStep(benchmark::State& state) {
+    if (!sdl_bench::haveDisplay()) {
+        state.SkipWithError("no display and no Xvfb");
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto window = std::make_unique<SdlBackend>();
+    installBackend(window.get());
+    setScreenMode(BattleScreen);
+    presentNow();
+    int step = 0;
+    for (auto _ : state) {
+        const double x = 40 + (step % 500), y = 300 - (step % 250);
+        fillBox(x, y, x + 1, y + 1, 15);
+        fillBox(600 - x, y, 601 - x, y + 1, 15);
+        ++step;
+        presentNow();
+    }
+    installBackend(nullptr);
+    window.reset();
+}
+BENCHMARK(BM_PresentFlightStep)->Unit(benchmark::kMicrosecond);
 
 // Marks taken on SDL's timer thread while the game waits on the main thread.
 struct Mark {

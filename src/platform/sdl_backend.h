@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_scale.h"
 
 // No display (or no window could be made on it).
 struct SdlUnavailable : std::runtime_error {
@@ -48,7 +49,9 @@ private:
     void handle(const SDL_Event& event);
     // Blocks for at most seconds until an event comes, and takes it.
     void waitForEvents(double seconds);
-    void render();
+    // Shows shownPixels_: all of it, or the rows marked in changedRows_.
+    void render(bool all);
+    void renderOnCpu(bool all);
     void askFullScreen();
     bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
 
@@ -58,6 +61,8 @@ private:
     SDL_Texture* stage_ = nullptr;   // enlarged by whole factors
     int sourceHeight_ = 0, stageWidth_ = 0, stageHeight_ = 0;
     bool targetsWork_ = false;
+    bool onCpu_ = false;  // scaled by PictureScaler into the window surface
+    PictureScaler scaler_;
     std::unique_ptr<SdlAudio> audio_;
 
     Uint64 counterAtStart_ = 0;
@@ -68,6 +73,7 @@ private:
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownHeight_ = 0;
+    std::vector<bool> changedRows_;  // of the frame being shown
     std::uint64_t framesShown_ = 0;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;

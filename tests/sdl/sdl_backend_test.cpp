@@ -19,6 +19,7 @@
 #include "platform/sdl_backend.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_layout.h"
+#include "platform/sdl_scale.h"
 
 namespace {
 
@@ -64,6 +65,52 @@ TEST(SdlLayout, FirstWindowIsTheLargestMultipleThatFits) {
     EXPECT_EQ(windowScale(3840, 2120), 4);
     EXPECT_EQ(windowScale(1280, 960), 2);
     EXPECT_EQ(windowScale(600, 400), 1);  // never below 640x480
+}
+
+TEST(SdlScale, WholeFactorsAreSharpAndOnlyTheFractionIsFiltered) {
+    // 350 rows to 960: each source row doubled, then 700 to 960 filtered, so
+    // every source row keeps a picture row of its own unblended colour.
+    const AxisMap rows = axisMap(960, 700, 350);
+    std::vector<int> pureRows(350, 0);
+    for (int y = 0; y < 960; ++y) {
+        const auto at = static_cast<std::size_t>(y);
+        EXPECT_LE(rows.second[at] - rows.first[at], 1);
+        if (rows.weight[at] == 0) ++pureRows[static_cast<std::size_t>(rows.first[at])];
+    }
+    for (int r = 0; r < 350; ++r) EXPECT_GE(pureRows[static_cast<std::size_t>(r)], 1) << "source row " << r;
+    // An exact whole factor filters nothing: plain nearest-neighbour.
+    const AxisMap exact = axisMap(1280, 1280, 640);
+    for (int x = 0; x < 1280; ++x) {
+        EXPECT_EQ(exact.first[static_cast<std::size_t>(x)], x / 2);
+        EXPECT_EQ(exact.weight[static_cast<std::size_t>(x)], 0);
+    }
+}
+
+TEST(SdlScale, OnlyThePictureRowsOfChangedSourceRowsAreRedrawn) {
+    const PictureLayout layout = pictureLayout(1280, 960, 640, 350);
+    PictureScaler scaler;
+    ASSERT_TRUE(scaler.setLayout(layout, 640, 350));
+    EXPECT_FALSE(scaler.setLayout(layout, 640, 350));
+    std::vector<std::uint8_t> pixels(640 * 350, 1);
+    std::vector<std::uint32_t> picture(1280 * 960, 0xDEADBEEF);
+    const Target target{picture.data(), 1280, 16, 8, 0, 0};
+    const auto all = scaler.draw(pixels.data(), {}, true, target);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], std::make_pair(0, 960));
+    EXPECT_EQ(picture[0], 0x0000AAu);  // colour 1
+
+    // Source row 100 turns yellow: only the rows around 100 * 960 / 350 change.
+    std::fill(pixels.begin() + 100 * 640, pixels.begin() + 101 * 640, std::uint8_t{14});
+    std::vector<bool> changed(350, false);
+    changed[100] = true;
+    std::fill(picture.begin(), picture.end(), 0xDEADBEEF);
+    const auto runs = scaler.draw(pixels.data(), changed, false, target);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_LE(runs[0].first, 274);
+    EXPECT_GE(runs[0].second, 277);
+    EXPECT_LE(runs[0].second - runs[0].first, 5);
+    EXPECT_EQ(picture[static_cast<std::size_t>(runs[0].first - 1) * 1280], 0xDEADBEEFu);
+    EXPECT_EQ(picture[static_cast<std::size_t>(275) * 1280 + 640], 0xFFFF55u);  // yellow, unblended
 }
 
 // --- Keys ------------------------------------------------------------------------

@@ -23,6 +23,12 @@ if(TARGET tolmark_sdl)
         ENVIRONMENT "GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>"
         SKIP_RETURN_CODE 77 TIMEOUT 900)
     endforeach()
+    # The same title through SDL's renderer, the path taken where there is a
+    # graphics device (the CPU path is the one taken on Xvfb).
+    add_test(NAME sdl_window_title_renderer COMMAND bash ${sdl_dir}/window_title_test.sh)
+    set_tests_properties(sdl_window_title_renderer PROPERTIES
+      ENVIRONMENT "SDL_RENDER_DRIVER=software;GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>"
+      SKIP_RETURN_CODE 77 TIMEOUT 900)
   else()
     message(STATUS "No X11 development files: the real-window tests are left out")
   endif()

@@ -8,7 +8,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     exec "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolmark-xvfb.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 600); do
