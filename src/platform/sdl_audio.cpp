@@ -11,7 +11,7 @@ constexpr int kBlockSamples = 480;
 constexpr std::int16_t kAmplitude = 6000;
 // A device that has stopped asking for samples for this long no longer
 // paces the clock; the performance counter carries it on.
-constexpr double kStalledSeconds = 0.2;
+constexpr double kStalledSeconds = 1.0;
 // A sound asked for this soon after the last one ended follows on from it.
 constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
@@ -122,7 +122,9 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
     // rests (the flight's pace) keeps exact time instead of adding up the
     // moments it took to ask.
     auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
-    if (lastEnd_ <= base && base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_)) base = lastEnd_;
+    if (soundBefore_ && lastEnd_ <= base && base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_)) {
+        base = lastEnd_;
+    }
     double seconds = 0;
     std::uint64_t start = base;
     for (const Tone& t : tones) {
@@ -133,6 +135,7 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
         start = std::max(start, end);
     }
     lastEnd_ = start;
+    soundBefore_ = true;
     return start;
 }
 
@@ -144,5 +147,5 @@ double SdlAudio::secondsUntil(std::uint64_t position) {
 void SdlAudio::silence() {
     std::lock_guard lock(mutex_);
     segments_.clear();
-    lastEnd_ = 0;
+    soundBefore_ = false;
 }

@@ -55,6 +55,7 @@ private:
     std::deque<Segment> segments_;
     std::uint64_t rendered_ = 0;     // samples the device has taken
     std::uint64_t lastEnd_ = 0;      // where the last sound scheduled ends
+    bool soundBefore_ = false;       // lastEnd_ belongs to a sound
     std::uint64_t lastBlockStart_ = 0;
     int lastBlockLength_ = 0;
     Uint64 lastBlockCounter_ = 0;

@@ -262,7 +262,7 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
     MusicState state;
     const std::vector<Tone> tones = parseMusic(music, state);
     playMusic(music);
-    backend_->playSound(SoundKind::Music, "p4", {{0.0, 0.25}});  // the tail reaches the file
+    backend_->playSound(SoundKind::Music, "p2", {{0.0, 0.5}});  // the tail reaches the file
     installBackend(nullptr);
     backend_.reset();
 
