@@ -84,8 +84,17 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// The blinking cursor of line input, shown while a line is being typed.
+struct ShownCursor {
+    ShownCursor() { screen().inputCursor = true; }
+    ~ShownCursor() { screen().inputCursor = false; }
+    ShownCursor(const ShownCursor&) = delete;
+    ShownCursor& operator=(const ShownCursor&) = delete;
+};
+
 // One line as typed, up to Enter; the cursor then stands on the next line.
 std::string typeLine() {
+    const ShownCursor cursor;
     std::string text;
     std::vector<Cell> cells;
     for (;;) {

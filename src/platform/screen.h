@@ -38,6 +38,9 @@ struct Screen {
     int wrapCol = 0;
     int fg = 7;
     int bg = 0;
+    // Line input is waiting: a real display shows a blinking cursor at the
+    // text cursor, as a monitor did; it is never part of the pixels.
+    bool inputCursor = false;
 };
 
 // The one screen of the console.
