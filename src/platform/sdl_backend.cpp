@@ -17,6 +17,7 @@
 #include "platform/sdl_icon.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_layout.h"
+#include "platform/sdl_window_manager.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ SdlBackend::SdlBackend()
         throw SdlUnavailable("cannot open the game window (" + reason + ")");
     }
     SDL_SetWindowMinimumSize(window_, 640, 480);
+    // Without a window manager the window covering the desktop is full screen.
+    fullScreenAsked_ = !windowManagerRuns(window_);
+    managed_ = !fullScreenAsked_;
     if (SDL_Surface* icon = makeFortressIcon()) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -273,7 +277,7 @@ void SdlBackend::askFullScreen() {
 void SdlBackend::toggleFullScreen() {
     fullScreenAsked_ = true;
     if (fullScreen_) {
-        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        if (managed_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
         fullScreen_ = false;
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_Rect usable{0, 0, 640, 480};
@@ -293,7 +297,8 @@ void SdlBackend::toggleFullScreen() {
             SDL_SetWindowPosition(window_, desktop.x, desktop.y);
             SDL_SetWindowSize(window_, desktop.w, desktop.h);
         }
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        if (managed_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        if (!managed_) SDL_SetWindowBordered(window_, SDL_FALSE);
         fullScreen_ = true;
         SDL_ShowCursor(SDL_DISABLE);
     }

@@ -70,6 +70,7 @@ private:
     double lastPresent_ = -1;
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
+    bool managed_ = true;           // a window manager runs
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownHeight_ = 0;

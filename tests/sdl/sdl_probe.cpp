@@ -248,9 +248,10 @@ int main(int argc, char** argv) {
         e.xclient.format = 32;
         e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
         e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &e);
-        XFlush(display);
-        return 0;
+        const Status sent = XSendEvent(display, w, False, NoEventMask, &e);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return sent != 0 ? 0 : 1;
     }
     if (command == "map-key" && argc == 4) {
         int low = 0, high = 0, perCode = 0;
