@@ -64,12 +64,11 @@ bool startVideo(std::string& why) {
     return false;
 }
 
-// On X11 without a graphics device (a virtual server, a machine without a
-// GPU) OpenGL would only be a software rasteriser costing some 60 MB; the
-// CPU does the same work for far less, redrawing only the rows that changed.
-// A renderer named in SDL_RENDER_DRIVER is taken as it is.
 // True when the picture is best scaled on the CPU into the window's own
-// shared-memory surface.
+// shared-memory surface: on X11 without a graphics device (a virtual server,
+// a machine without a GPU) OpenGL would only be a software rasteriser costing
+// some 60 MB, while the CPU does the same work for far less, redrawing only
+// the rows that changed. A renderer named in SDL_RENDER_DRIVER is taken as it is.
 bool drawOnTheCpu() {
     if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr) return false;
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return false;
