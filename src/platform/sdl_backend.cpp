@@ -27,6 +27,8 @@ constexpr double kFrameSeconds = 0.016;
 // most this long at a time: a game waiting for a key comes round this often,
 // so that its check for a changed frame costs next to no CPU.
 constexpr double kEventWaitSeconds = 0.030;
+// The line-input cursor is on and off for this long each.
+constexpr double kCursorBlinkSeconds = 0.25;
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
@@ -155,23 +157,43 @@ double SdlBackend::secondsSinceMidnight() {
 
 bool SdlBackend::presentDue() { return now() - lastPresent_ >= kFrameSeconds; }
 
+bool SdlBackend::cursorShown(const Screen& screen) {
+    if (!screen.inputCursor) return false;
+    // On for a quarter second, off for a quarter second, as a monitor blinked it.
+    return std::fmod(now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+}
+
 void SdlBackend::present(const Screen& screen) {
     pumpEvents();
     lastPresent_ = now();
-    const bool sameSize = shownHeight_ == screen.height && shownPixels_.size() == screen.pixels.size() &&
-                          screen.pixels.size() == static_cast<std::size_t>(640 * std::max(screen.height, 0));
+    const std::vector<std::uint8_t>* frame = &screen.pixels;
+    if (cursorShown(screen)) {
+        // The cursor is the display's, never part of the framebuffer: two
+        // lines near the foot of the cursor's cell, in the typing colour.
+        withCursor_ = screen.pixels;
+        const int h = screen.cellHeight;
+        const int row = screen.cursorRow - 1, col = screen.cursorCol - 1;
+        if (row >= 0 && row < screen.rows && col >= 0 && col < screen.cols && h >= 4) {
+            for (int y = row * h + h - 3; y <= row * h + h - 2 && y < screen.height; ++y) {
+                std::fill_n(withCursor_.begin() + y * 640 + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
+            }
+        }
+        frame = &withCursor_;
+    }
+    const bool sameSize = shownHeight_ == screen.height && shownPixels_.size() == frame->size() &&
+                          frame->size() == static_cast<std::size_t>(640 * std::max(screen.height, 0));
     bool changed = !sameSize;
     changedRows_.assign(static_cast<std::size_t>(std::max(screen.height, 0)), !sameSize);
     if (sameSize) {
         for (std::size_t y = 0; y < changedRows_.size(); ++y) {
-            if (std::memcmp(shownPixels_.data() + y * 640, screen.pixels.data() + y * 640, 640) != 0) {
+            if (std::memcmp(shownPixels_.data() + y * 640, frame->data() + y * 640, 640) != 0) {
                 changedRows_[y] = true;
                 changed = true;
             }
         }
     }
     if (!changed && !redrawNeeded_) return;
-    shownPixels_ = screen.pixels;
+    shownPixels_ = *frame;
     shownHeight_ = screen.height;
     render(!sameSize);
 }

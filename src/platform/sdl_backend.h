@@ -51,6 +51,7 @@ private:
     void waitForEvents(double seconds);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
+    bool cursorShown(const Screen& screen);
     void renderOnCpu(bool all);
     void askFullScreen();
     bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
@@ -75,6 +76,7 @@ private:
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownHeight_ = 0;
     std::vector<bool> changedRows_;  // of the frame being shown
+    std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::uint64_t framesShown_ = 0;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;

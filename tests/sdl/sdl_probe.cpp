@@ -8,6 +8,7 @@
 //                                           TEXT (UTF-8) stands on the screen
 //                                           (COUNT times, default once)
 //   sdl_probe wait-change MODE SECONDS      the picture changes from how it is now
+//   sdl_probe wait-colour MODE X Y C SECONDS the framebuffer pixel (X, Y) shows colour C
 //   sdl_probe text MODE                     prints the text grid read back
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
 //   sdl_probe close                         asks the window to close
@@ -219,7 +220,8 @@ bool pollUntil(double seconds, Check check) {
 
 int usage() {
     std::fprintf(stderr, "usage: sdl_probe wait-window S | match MODE PNG S | wait-text MODE TEXT S [COUNT] | "
-                         "wait-change MODE S | text MODE | rgb X Y | close | map-key LOWER UPPER\n");
+                         "wait-change MODE S | wait-colour MODE X Y C S | text MODE | rgb X Y | close | "
+                         "map-key LOWER UPPER\n");
     return 2;
 }
 
@@ -319,6 +321,15 @@ int main(int argc, char** argv) {
             printText();
         }
         return ok ? 0 : 1;
+    }
+    if (command == "wait-colour" && argc == 7) {
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), colour = std::atoi(argv[5]);
+        if (x < 0 || x >= 640 || y < 0 || y >= mode.height) return usage();
+        return pollUntil(std::atof(argv[6]), [&] {
+                   return look() && lastFrame[static_cast<std::size_t>(y * 640 + x)] == colour;
+               })
+                   ? 0
+                   : 1;
     }
     if (command == "wait-change" && argc == 4) {
         if (!pollUntil(std::atof(argv[3]), look)) return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Typed characters arrive in their case and in code page 437, as a German
 # keyboard types them; the keypad's digits give digits with Num Lock off and
-# on, once each.
+# on, once each; the line's cursor blinks.
 source "$(dirname "$0")/lib.sh"
 
 headless expected <<'SCRIPT'
@@ -24,6 +24,13 @@ keys space
 "$PROBE" match text "$work/expected/question.png" 120 || fail "no sound question"
 keys n
 "$PROBE" match text "$work/expected/prompt.png" 120 || fail "no name question"
+
+# The line's cursor blinks where the name will go (row 2, column 27), in the
+# blue the name is typed in; the framebuffer itself never holds it.
+for colour in 1 0 1; do
+    "$PROBE" wait-colour text $((26 * 8 + 3)) $((16 + 13)) "$colour" 60 ||
+        fail "the input cursor does not blink in blue (colour $colour never came)"
+done
 
 # Keys for ö, ä and ° with their shifted forms, as on a German layout.
 o=$("$PROBE" map-key odiaeresis Odiaeresis)
