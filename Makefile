@@ -45,7 +45,7 @@ clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
 
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j$(JOBS)
 	bash tools/run-benchmarks.sh build-bench
 

@@ -12,13 +12,18 @@ std::uint32_t rgbOf(int index) {
     return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
-    if (w == 0 || a == b) return a;
-    const auto mix = [w](std::uint32_t x, std::uint32_t y) {
-        return (x * static_cast<std::uint32_t>(256 - w) + y * static_cast<std::uint32_t>(w) + 128) >> 8;
-    };
-    return mix(a >> 16 & 255, b >> 16 & 255) << 16 | mix(a >> 8 & 255, b >> 8 & 255) << 8 | mix(a & 255, b & 255);
+// Each channel (x·(256 − w) + y·w + 128) >> 8; red and blue are worked out
+// side by side in one word, as neither lane can reach the other.
+// Branch-free (equal colours give themselves back), so rows of it vectorise.
+std::uint32_t mixColours(std::uint32_t a, std::uint32_t b, int w) {
+    const auto wa = static_cast<std::uint32_t>(256 - w);
+    const auto wb = static_cast<std::uint32_t>(w);
+    const std::uint32_t redBlue = ((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8 & 0xFF00FFu;
+    const std::uint32_t green = ((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8 & 0x00FF00u;
+    return redBlue | green;
 }
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) { return w == 0 ? a : mixColours(a, b, w); }
 
 }  // namespace
 
@@ -98,10 +103,22 @@ std::vector<std::pair<int, int>> PictureScaler::draw(const std::uint8_t* pixels,
         const std::vector<std::uint32_t>& lower = a == b ? upper : scaledRow(pixels, b, 1 - slotA);
         const int w = rows_.weight[at];
         std::uint32_t* out = target.origin + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        for (std::size_t x = 0; x < upper.size(); ++x) {
-            const std::uint32_t c = blend(upper[x], lower[x], w);
-            out[x] = target.opaque | (c >> 16 & 255) << target.redShift | (c >> 8 & 255) << target.greenShift |
-                     (c & 255) << target.blueShift;
+        if (target.redShift == 16 && target.greenShift == 8 && target.blueShift == 0) {
+            // The usual 0xRRGGBB surface needs no repacking.
+            const std::size_t n = upper.size();
+            const std::uint32_t* up = upper.data();
+            const std::uint32_t* low = lower.data();
+            if (w == 0) {
+                for (std::size_t x = 0; x < n; ++x) out[x] = target.opaque | up[x];
+            } else {
+                for (std::size_t x = 0; x < n; ++x) out[x] = target.opaque | mixColours(up[x], low[x], w);
+            }
+        } else {
+            for (std::size_t x = 0; x < upper.size(); ++x) {
+                const std::uint32_t c = blend(upper[x], lower[x], w);
+                out[x] = target.opaque | (c >> 16 & 255) << target.redShift | (c >> 8 & 255) << target.greenShift |
+                         (c & 255) << target.blueShift;
+            }
         }
     }
     return runs;

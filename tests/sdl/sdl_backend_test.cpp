@@ -113,6 +113,39 @@ TEST(SdlScale, OnlyThePictureRowsOfChangedSourceRowsAreRedrawn) {
     EXPECT_EQ(picture[static_cast<std::size_t>(275) * 1280 + 640], 0xFFFF55u);  // yellow, unblended
 }
 
+TEST(SdlScale, FilteredRowsMixEachChannelWithTheRowWeight) {
+    // Light red and light cyan rows in turn: every filtered picture row is the
+    // rounded mix of the two rows it lies between, channel by channel, in the
+    // surface's own channel order.
+    const PictureLayout layout = pictureLayout(1280, 960, 640, 350);
+    const AxisMap rows = axisMap(layout.height, layout.stageHeight, 350);
+    std::vector<std::uint8_t> pixels(640 * 350);
+    for (int y = 0; y < 350; ++y)
+        std::fill(pixels.begin() + y * 640, pixels.begin() + (y + 1) * 640, std::uint8_t(y % 2 ? 11 : 12));
+    const auto channel = [](int row, int shift) { return (row % 2 ? 0x55FFFFu : 0xFF5555u) >> shift & 255; };
+    struct Order {
+        int red, green, blue;
+    };
+    for (const Order order : {Order{16, 8, 0}, Order{0, 8, 16}}) {
+        PictureScaler scaler;
+        scaler.setLayout(layout, 640, 350);
+        std::vector<std::uint32_t> picture(1280 * 960);
+        scaler.draw(pixels.data(), {}, true, Target{picture.data(), 1280, order.red, order.green, order.blue, 0});
+        int mixed = 0;
+        for (int y = 0; y < 960; ++y) {
+            const auto at = static_cast<std::size_t>(y);
+            const std::uint32_t w = static_cast<std::uint32_t>(rows.weight[at]);
+            mixed += w != 0;
+            std::uint32_t expected = 0;
+            for (const auto& [from, to] : {std::pair{16, order.red}, std::pair{8, order.green}, std::pair{0, order.blue}})
+                expected |= ((channel(rows.first[at], from) * (256 - w) + channel(rows.second[at], from) * w + 128) >> 8)
+                            << to;
+            ASSERT_EQ(picture[at * 1280 + 17], expected) << "picture row " << y;
+        }
+        EXPECT_GT(mixed, 100);
+    }
+}
+
 // --- Keys ------------------------------------------------------------------------
 
 SDL_Keysym keysym(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
