@@ -5,8 +5,7 @@
 
 #include "platform/keyboard.h"
 
-namespace {
-const char* modeName(ScreenMode mode) {
+const char* screenModeName(ScreenMode mode) {
     switch (mode) {
         case TextScreen: return "TextScreen";
         case TitleScreen: return "TitleScreen";
@@ -14,7 +13,6 @@ const char* modeName(ScreenMode mode) {
     }
     return "TextScreen";
 }
-}  // namespace
 
 HeadlessBackend::HeadlessBackend(double clockAtStart, double maxTime)
     : clockAtStart_(clockAtStart), maxTime_(maxTime) {}
@@ -97,7 +95,7 @@ void HeadlessBackend::playSound(SoundKind kind, std::string_view text, const std
     advanceTo(clock_ + total, false);
 }
 
-void HeadlessBackend::screenModeChanged(ScreenMode mode) { events_.push_back({clock_, "mode", modeName(mode)}); }
+void HeadlessBackend::screenModeChanged(ScreenMode mode) { events_.push_back({clock_, "mode", screenModeName(mode)}); }
 
 int HeadlessBackend::runShellCommand(std::string_view command) {
     // Recorded, not run: the game's only command is "exit", and tests run the game thousands of times.

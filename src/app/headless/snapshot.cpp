@@ -14,15 +14,6 @@
 
 #include "platform/cp437.h"
 
-const char* screenModeName(ScreenMode mode) {
-    switch (mode) {
-        case TextScreen: return "TextScreen";
-        case TitleScreen: return "TitleScreen";
-        case BattleScreen: return "BattleScreen";
-    }
-    return "TextScreen";
-}
-
 std::string screenPng(const Screen& screen) {
     const int width = std::max(screen.width, 1);
     const int height = std::max(screen.height, 1);

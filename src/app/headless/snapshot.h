@@ -7,8 +7,6 @@
 
 #include "app/headless/driver.h"
 
-const char* screenModeName(ScreenMode mode);
-
 // The screen at its own size in the 16-colour palette, as PNG file bytes.
 std::string screenPng(const Screen& screen);
 // One line per text row of exactly cols characters in UTF-8; a cell never
