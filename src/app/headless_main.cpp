@@ -1,7 +1,5 @@
 // tolmark-headless: runs the game with a key script on a virtual clock and
 // writes what it showed. See docs/headless.md.
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,17 +19,6 @@ int usage(const std::string& problem) {
     std::cerr << "tolmark-headless: " << problem << "\n"
               << "usage: tolmark-headless [--clock SECONDS] [--max-time SECONDS] --out DIR SCRIPT\n";
     return kBadUsage;
-}
-
-bool parseSeconds(const std::string& text, double& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    double parsed = 0;
-    const auto [end, error] = std::from_chars(first, last, parsed);
-    if (error != std::errc{} || end != last || !std::isfinite(parsed) || parsed < 0) return false;
-    value = parsed;
-    return true;
 }
 }  // namespace
 

@@ -69,14 +69,6 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-bool parseSeconds(std::string_view text, double& seconds) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
-    const auto [end, error] = std::from_chars(first, last, seconds);
-    return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0;
-}
-
 bool validSnapName(std::string_view name) {
     if (name.empty() || name.size() > 100 || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -97,6 +89,14 @@ std::string describe(char32_t c) {
     return text;
 }
 }  // namespace
+
+bool parseSeconds(std::string_view text, double& seconds) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
+    const auto [end, error] = std::from_chars(first, last, seconds);
+    return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0;
+}
 
 bool keyFromName(std::string_view name, std::string& key) {
     std::size_t pos = 0;

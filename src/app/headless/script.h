@@ -28,6 +28,10 @@ struct ScriptError : std::runtime_error {
 // PgUp, PgDn, Ins, Del, F1 ... F12 in any letter case. False for anything else.
 bool keyFromName(std::string_view name, std::string& key);
 
+// A number of seconds, 0 or more, as "wait" and the driver's command line take
+// it; a leading "+" is allowed.
+bool parseSeconds(std::string_view text, double& seconds);
+
 // Throws ScriptError for the first bad line.
 std::vector<ScriptStep> parseScript(std::string_view text);
 
