@@ -25,14 +25,6 @@ struct Cell {
     int row, col;
 };
 
-// Hot keys pressed while a line is typed act when the input returns.
-struct Deferred {
-    Deferred() { deferHotKeys(true); }
-    ~Deferred() { deferHotKeys(false); }
-    Deferred(const Deferred&) = delete;
-    Deferred& operator=(const Deferred&) = delete;
-};
-
 std::string waitForKey() {
     for (;;) {
         std::string key = takeKey();
@@ -157,11 +149,12 @@ bool parseInteger(const std::string& text, std::int16_t& value) {
 
 }  // namespace
 
+// Hot keys pressed while a line is typed act when the input returns.
 std::string inputLine() {
     pollHotKeys();
     std::string line;
     {
-        const Deferred deferred;
+        const DeferredHotKeys deferred;
         line = readLine();
     }
     pollHotKeys();
@@ -172,7 +165,7 @@ std::int16_t inputInteger() {
     pollHotKeys();
     std::int16_t value = 0;
     {
-        const Deferred deferred;
+        const DeferredHotKeys deferred;
         while (!parseInteger(readLine(), value)) redoFromStart();
     }
     pollHotKeys();

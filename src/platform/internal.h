@@ -22,3 +22,10 @@ std::string takeKey();
 // While line input or music runs, hot-key presses are only remembered and
 // keyWaiting looks at the key buffer alone; they act when the operation returns.
 void deferHotKeys(bool defer);
+// Hot keys deferred for as long as it lives, however the operation ends.
+struct DeferredHotKeys {
+    DeferredHotKeys() { deferHotKeys(true); }
+    ~DeferredHotKeys() { deferHotKeys(false); }
+    DeferredHotKeys(const DeferredHotKeys&) = delete;
+    DeferredHotKeys& operator=(const DeferredHotKeys&) = delete;
+};

@@ -109,10 +109,7 @@ void playMusic(std::string_view music) {
     presentNow();
     {
         // Hot keys pressed while it plays act when it has finished.
-        struct Deferred {
-            Deferred() { deferHotKeys(true); }
-            ~Deferred() { deferHotKeys(false); }
-        } deferred;
+        const DeferredHotKeys deferred;
         backend().playSound(SoundKind::Music, music, tones);
     }
     pollHotKeys();
