@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cmath>
@@ -253,8 +254,11 @@ TEST(SdlKeys, TextBecomesCodePage437Keys) {
 // A backend on the display with the given audio driver; skips without a display.
 class SdlOnDisplay : public ::testing::Test {
 protected:
-    void open(const char* audioDriver) {
+    // Skipping here, not in open, keeps the test's body from running at all.
+    void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (run through with_xvfb.sh)";
+    }
+    void open(const char* audioDriver) {
         setenv("SDL_AUDIODRIVER", audioDriver, 1);
         backend_ = std::make_unique<SdlBackend>();
         installBackend(backend_.get());
@@ -286,7 +290,15 @@ std::vector<SoundRun> runsOf(const std::vector<std::int16_t>& samples) {
 }
 
 TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
-    const std::string file = ::testing::TempDir() + "tolmark-music.raw";
+    // A name of its own, so that parallel runs never share the file.
+    std::string file = ::testing::TempDir() + "tolmark-music-XXXXXX";
+    const int fd = mkstemp(file.data());
+    ASSERT_GE(fd, 0) << "cannot make " << file;
+    close(fd);
+    const struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() { std::remove(path.c_str()); }
+    } removeFile{file};
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     open("disk");
     if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
@@ -303,7 +315,6 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::remove(file.c_str());
 
     // Expected: each sounding tone as a run, the rests between as silence.
     std::vector<SoundRun> want;
