@@ -34,8 +34,6 @@ std::string waitForKey() {
     }
 }
 
-void refuse() { backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}}); }
-
 // Echoes one character and records the cell it went into.
 void echo(char c, std::vector<Cell>& cells) {
     Screen& s = screen();
@@ -107,7 +105,7 @@ std::string typeLine() {
             }
         } else if (byte >= 32) {
             if (static_cast<int>(text.size()) >= kInputLineMax) {
-                refuse();
+                soundBeep();  // the line is full
             } else {
                 text.push_back(c);
                 echo(c, cells);

@@ -12,6 +12,8 @@ void putText(std::string_view text, bool endLine);
 void drawingDone();
 // Present the framebuffer now (whenever the game is about to wait).
 void presentNow();
+// The beep's tone, without the step boundary (line input refuses keys with it).
+void soundBeep();
 // Fresh state of each part of the console, for installBackend.
 void resetScreen();
 void resetKeyboard();

@@ -118,9 +118,11 @@ void playMusic(std::string_view music) {
 void beep() {
     pollHotKeys();
     presentNow();  // it waits a quarter second
-    backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}});
+    soundBeep();
     // A wait like any other: a hot key pressed during it acts before the next step.
     pollHotKeys();
 }
+
+void soundBeep() { backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}}); }
 
 void resetMusic() { musicState = MusicState{}; }
