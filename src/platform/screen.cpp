@@ -24,32 +24,30 @@ void blankScreen(Screen& s) {
     s.wrapRow = 0;
 }
 
-void applyMode(Screen& s, ScreenMode mode) {
-    s.mode = mode;
-    s.width = 640;
-    s.cols = 80;
+// What sets the modes apart: pixel height, text rows, cell height and the
+// text colour of a fresh page. Any other value is the text screen.
+struct ModeShape {
+    ScreenMode mode;
+    int height, rows, cellHeight, fg;
+};
+
+ModeShape shapeOf(ScreenMode mode) {
     switch (mode) {
-        case TitleScreen:
-            s.height = 480;
-            s.rows = 30;
-            s.cellHeight = 16;
-            s.fg = 15;
-            break;
-        case BattleScreen:
-            s.height = 350;
-            s.rows = 25;
-            s.cellHeight = 14;
-            s.fg = 15;
-            break;
-        case TextScreen:
-        default:
-            s.mode = TextScreen;
-            s.height = 400;
-            s.rows = 25;
-            s.cellHeight = 16;
-            s.fg = 7;
-            break;
+        case TitleScreen: return {TitleScreen, 480, 30, 16, 15};
+        case BattleScreen: return {BattleScreen, 350, 25, 14, 15};
+        default: return {TextScreen, 400, 25, 16, 7};
     }
+}
+
+void applyMode(Screen& s, ScreenMode mode) {
+    const ModeShape shape = shapeOf(mode);
+    s.mode = shape.mode;
+    s.width = 640;
+    s.height = shape.height;
+    s.cols = 80;
+    s.rows = shape.rows;
+    s.cellHeight = shape.cellHeight;
+    s.fg = shape.fg;
     s.bg = 0;
     blankScreen(s);
 }
