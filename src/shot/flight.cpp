@@ -16,7 +16,6 @@ namespace {
 // used in double arithmetic.
 const double kTimeStep = static_cast<double>(0.1f);
 const double kGravity = static_cast<double>(9.80665f);
-constexpr float kInFlight = 13;
 constexpr double kScreenBottom = 350;
 
 struct Muzzle {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kInFlight = 13;
 // 2g as the game stores it, a single.
 const double kTwoG = static_cast<double>(19.6133f);
 
