@@ -14,6 +14,33 @@ namespace {
 // The ten-decimal 2 pi the game has always used.
 constexpr double kTwoPi = 6.2831853072;
 
+void drawWindFlag() {
+    locate(1, 39);
+    setColor(13);
+    printText("Wind", true);
+    locate(2, 38);
+    printUsing("##.##", game.wind, true);
+
+    const float g = groundHeight(320);
+    const double top = static_cast<double>(g) - 10;
+    const double tipY = static_cast<double>(g) - 7;
+    drawLine(320, g, 320, top, 7);
+    const int lo = roundToInt(top);
+    const int hi = roundToInt(tipY);
+    const float tipX = static_cast<float>(2.5 * game.wind + 320);
+    for (int i = lo; i <= hi; ++i) drawLine(320, i, tipX, tipY, 13);
+}
+
+void drawScoreLine() {
+    locate(4, 37);
+    setColor(1);
+    printUsing("##", game.score[Left]);
+    setColor(13);
+    printText(" : ");
+    setColor(4);
+    printText(numberText(static_cast<int>(game.score[Right])).substr(1), true);
+}
+
 void playOneRound() {
     setUpBattlefield(game.newTerrain);
 
@@ -60,33 +87,6 @@ void playOneRound() {
 }
 
 }  // namespace
-
-void drawWindFlag() {
-    locate(1, 39);
-    setColor(13);
-    printText("Wind", true);
-    locate(2, 38);
-    printUsing("##.##", game.wind, true);
-
-    const float g = groundHeight(320);
-    const double top = static_cast<double>(g) - 10;
-    const double tipY = static_cast<double>(g) - 7;
-    drawLine(320, g, 320, top, 7);
-    const int lo = roundToInt(top);
-    const int hi = roundToInt(tipY);
-    const float tipX = static_cast<float>(2.5 * game.wind + 320);
-    for (int i = lo; i <= hi; ++i) drawLine(320, i, tipX, tipY, 13);
-}
-
-void drawScoreLine() {
-    locate(4, 37);
-    setColor(1);
-    printUsing("##", game.score[Left]);
-    setColor(13);
-    printText(" : ");
-    setColor(4);
-    printText(numberText(static_cast<int>(game.score[Right])).substr(1), true);
-}
 
 void playRounds() {
     for (;;) {

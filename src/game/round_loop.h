@@ -2,5 +2,3 @@
 
 // The rounds of the match; never returns.
 [[noreturn]] void playRounds();
-void drawWindFlag();
-void drawScoreLine();
