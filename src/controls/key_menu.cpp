@@ -26,6 +26,50 @@ constexpr std::string_view kEscKey = "\x1B";
 constexpr std::string_view kTabKey = "\t";
 constexpr std::string_view kEnterKey = "\r";
 
+void drawButtonBar(int top, int left, bool pressed) {
+    struct Button {
+        int column;
+        const char* text;
+    };
+    static constexpr Button kButtons[] = {
+        {0, " RESET         "},
+        {15, "OK        "},
+        {25, "CANCEL "},
+    };
+    for (int b = 1; b <= 3; ++b) {
+        const int fg = b == roundToInt(game.menuButton)
+                           ? (pressed ? game.buttonColourPressed : game.buttonColourActive)
+                           : game.buttonColourIdle;
+        locate(top + 7, left + kButtons[b - 1].column);
+        setColor(fg, game.buttonColourBack);
+        printText(kButtons[b - 1].text, true);
+    }
+}
+
+void drawKeyMenu(int top, int left, std::string_view title) {
+    const std::string name = game.playerName[sideOfPlayer(game.menuPlayer)].substr(0, kShownNameMax);
+    const int fill = std::max(0, 29 - static_cast<int>(name.size()) - static_cast<int>(title.size()));
+
+    locate(top, left);
+    setColor(15, 7);
+    printText(" " + std::string(title) + ": ");
+    setColor(4);
+    printText(name + std::string(fill, ' '), true);
+
+    for (int k = 1; k <= 6; ++k) {
+        locate(top + k, left);
+        setColor(k == roundToInt(game.menuRow) ? 11 : 9, 1);
+        printText(" " + game.actionLabel[k].str());
+        setColor(9, 1);
+        printText(" \x11");
+        setColor(15, 1);
+        printText(std::string(1, game.menuKeys[k][1]));
+        setColor(9, 1);
+        printText("\x10 ", true);
+    }
+
+    drawButtonBar(top, left, false);
+}
 
 bool savedKeysDistinct() {
     for (int i = 1; i <= 6; ++i)
@@ -114,6 +158,15 @@ bool actOnKey(const std::string& key) {
     }
     return false;
 }
+
+void keyMenuLoop() {
+    for (;;) {
+        pollHotKeys();
+        const std::string title = "Spieler" + numberText(static_cast<int>(game.menuPlayer));
+        drawKeyMenu(kMenuTop, kMenuLeft, title);
+        if (actOnKey(waitForKey())) return;
+    }
+}
 }  // namespace
 
 void runKeyMenu(int player) {
@@ -130,59 +183,5 @@ void runKeyMenu(int player) {
     for (int k = 1; k <= 6; ++k) {
         pollHotKeys();
         game.keyBindings[s][k] = game.menuSavedKeys[k];
-    }
-}
-
-void keyMenuLoop() {
-    for (;;) {
-        pollHotKeys();
-        const std::string title = "Spieler" + numberText(static_cast<int>(game.menuPlayer));
-        drawKeyMenu(kMenuTop, kMenuLeft, title);
-        if (actOnKey(waitForKey())) return;
-    }
-}
-
-void drawKeyMenu(int top, int left, std::string_view title) {
-    const std::string name = game.playerName[sideOfPlayer(game.menuPlayer)].substr(0, kShownNameMax);
-    const int fill = std::max(0, 29 - static_cast<int>(name.size()) - static_cast<int>(title.size()));
-
-    locate(top, left);
-    setColor(15, 7);
-    printText(" " + std::string(title) + ": ");
-    setColor(4);
-    printText(name + std::string(fill, ' '), true);
-
-    for (int k = 1; k <= 6; ++k) {
-        locate(top + k, left);
-        setColor(k == roundToInt(game.menuRow) ? 11 : 9, 1);
-        printText(" " + game.actionLabel[k].str());
-        setColor(9, 1);
-        printText(" \x11");
-        setColor(15, 1);
-        printText(std::string(1, game.menuKeys[k][1]));
-        setColor(9, 1);
-        printText("\x10 ", true);
-    }
-
-    drawButtonBar(top, left, false);
-}
-
-void drawButtonBar(int top, int left, bool pressed) {
-    struct Button {
-        int column;
-        const char* text;
-    };
-    static constexpr Button kButtons[] = {
-        {0, " RESET         "},
-        {15, "OK        "},
-        {25, "CANCEL "},
-    };
-    for (int b = 1; b <= 3; ++b) {
-        const int fg = b == roundToInt(game.menuButton)
-                           ? (pressed ? game.buttonColourPressed : game.buttonColourActive)
-                           : game.buttonColourIdle;
-        locate(top + 7, left + kButtons[b - 1].column);
-        setColor(fg, game.buttonColourBack);
-        printText(kButtons[b - 1].text, true);
     }
 }
