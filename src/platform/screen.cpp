@@ -8,11 +8,10 @@
 
 namespace {
 
-// Fills the whole screen with the background of a fresh page: colour 0 in the
-// graphics modes, the current background on the text screen. The cells turn
+// Fills the whole screen with the background of a fresh page. The cells turn
 // blank in the current colours.
 void blankScreen(Screen& s) {
-    const std::uint8_t bg = s.mode == TextScreen ? static_cast<std::uint8_t>(s.bg) : 0;
+    const std::uint8_t bg = pageBackground(s);
     const std::size_t pixelCount = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
     const std::size_t cellCount = static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.cols);
     s.pixels.assign(pixelCount, bg);

@@ -45,3 +45,9 @@ struct Screen {
 
 // The one screen of the console.
 Screen& screen();
+
+// What a fresh page, a row scrolled in and a printed cell stand on: the text
+// background on the text screen, colour 0 in the graphics modes.
+inline std::uint8_t pageBackground(const Screen& s) {
+    return s.mode == TextScreen ? static_cast<std::uint8_t>(s.bg) : 0;
+}

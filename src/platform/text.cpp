@@ -16,7 +16,7 @@ namespace {
 // Moves the whole screen, pixels and cells, up by one text row; the new
 // bottom row is blank in the background of a fresh page.
 void scrollUp(Screen& s) {
-    const std::uint8_t bg = s.mode == TextScreen ? static_cast<std::uint8_t>(s.bg) : 0;
+    const std::uint8_t bg = pageBackground(s);
     const std::size_t rowPixels = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.cellHeight);
     const std::size_t gridPixels = rowPixels * static_cast<std::size_t>(s.rows);
     std::memmove(s.pixels.data(), s.pixels.data() + rowPixels, gridPixels - rowPixels);
@@ -43,8 +43,7 @@ void newLine(Screen& s) {
 
 void paintCell(Screen& s, unsigned char ch) {
     const std::uint8_t fg = static_cast<std::uint8_t>(s.fg & 15);
-    // The graphics modes repaint a written cell on colour 0.
-    const std::uint8_t bg = s.mode == TextScreen ? static_cast<std::uint8_t>(s.bg & 15) : 0;
+    const std::uint8_t bg = pageBackground(s);
     const int row = s.cursorRow - 1;
     const int col = s.cursorCol - 1;
     const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(s.cols) +
