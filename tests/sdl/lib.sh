@@ -82,6 +82,33 @@ headless() {
     [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "the headless run $1 ended with status $status"
 }
 
+# end_ok WHAT: the game ends with status 0, WHAT having ended it.
+end_ok() {
+    wait_exit 120
+    [ "$game_status" -eq 0 ] || fail "$1 ended the game with status $game_status"
+}
+
 keys() { xdotool key --delay 60 "$@"; }
 
 window_width() { xwininfo -name Tolmark | awk '/Width:/ {print $2}'; }
+width_is() { [ "$(window_width)" = "$1" ]; }
+
+# The headless script's start for to_the_names: snapshots title, question, names.
+names_script='wait 3
+snap title
+key Space
+snap question
+key n
+snap names'
+
+# to_the_names: the game started on the server, through the title and the
+# sound question (no sound) to the question for the names, each shown as the
+# headless run "expected" (which began with $names_script) showed it.
+to_the_names() {
+    start_game
+    "$PROBE" match title "$work/expected/title.png" 120 || fail "no title"
+    keys space
+    "$PROBE" match text "$work/expected/question.png" 120 || fail "no sound question"
+    keys n
+    "$PROBE" match text "$work/expected/names.png" 120 || fail "no name question"
+}

@@ -6,6 +6,5 @@ start_x 1280x960
 start_game
 "$PROBE" wait-text title "presents" 120 || fail "the title did not appear"
 "$PROBE" close || fail "no window to close"
-wait_exit 120
-[ "$game_status" -eq 0 ] || fail "closing the window ended the game with status $game_status"
+end_ok "closing the window"
 echo "PASSED"

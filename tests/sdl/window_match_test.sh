@@ -6,13 +6,8 @@
 # text screens must look exactly as the headless driver shows them.
 source "$(dirname "$0")/lib.sh"
 
-headless expected <<'SCRIPT'
-wait 3
-snap title
-key Space
-snap question
-key n
-snap names
+headless expected <<SCRIPT
+$names_script
 type Anna
 key Enter
 type Bert
@@ -36,12 +31,7 @@ key F1
 SCRIPT
 
 start_x 1280x960
-start_game
-"$PROBE" match title "$work/expected/title.png" 120 || fail "no title"
-keys space
-"$PROBE" match text "$work/expected/question.png" 120 || fail "no sound question"
-keys n
-"$PROBE" match text "$work/expected/names.png" 120 || fail "no name question"
+to_the_names
 xdotool type --delay 80 Anna
 keys Return
 xdotool type --delay 80 Bert
@@ -73,6 +63,5 @@ keys Return
 # The round starts again with the angles of the abandoned shot.
 "$PROBE" wait-text battle "Winkel: 80°" 120 2 || fail "the round did not start again"
 keys F1
-wait_exit 120
-[ "$game_status" -eq 0 ] || fail "F1 ended the game with status $game_status"
+end_ok F1
 echo "PASSED"

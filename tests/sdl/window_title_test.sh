@@ -28,6 +28,5 @@ keys space
 "$PROBE" match text "$work/expected/question.png" 120 || fail "the sound question did not follow the title"
 
 keys F1
-wait_exit 120
-[ "$game_status" -eq 0 ] || fail "F1 ended the game with status $game_status"
+end_ok F1
 echo "PASSED"

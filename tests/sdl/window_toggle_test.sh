@@ -15,17 +15,16 @@ start_game
 "$PROBE" match title "$work/expected/title.png" 120 || fail "no title"
 
 keys alt+Return
-poll 60 bash -c '[ "$(xwininfo -name Tolmark | awk "/Width:/ {print \$2}")" = 1280 ]' ||
+poll 60 width_is 1280 ||
     fail "Alt+Enter did not make a 1280x960 window (width $(window_width))"
 xwininfo -name Tolmark | grep -q "Height: 960" || fail "the window is not 960 high"
 "$PROBE" match title "$work/expected/title.png" 120 || fail "the title is not whole in the window"
 
 keys alt+Return
-poll 60 bash -c '[ "$(xwininfo -name Tolmark | awk "/Width:/ {print \$2}")" = 1440 ]' ||
+poll 60 width_is 1440 ||
     fail "Alt+Enter did not go back to full screen (width $(window_width))"
 "$PROBE" match title "$work/expected/title.png" 120 || fail "the title did not stay: the game saw Enter"
 
 keys F1
-wait_exit 120
-[ "$game_status" -eq 0 ] || fail "F1 ended the game with status $game_status"
+end_ok F1
 echo "PASSED"

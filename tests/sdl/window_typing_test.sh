@@ -4,13 +4,8 @@
 # on, once each; the line's cursor blinks.
 source "$(dirname "$0")/lib.sh"
 
-headless expected <<'SCRIPT'
-wait 3
-snap title
-key Space
-snap question
-key n
-snap prompt
+headless expected <<SCRIPT
+$names_script
 type Jörg Äb°
 key 1 2 3 1 2 3 0
 snap name
@@ -18,12 +13,12 @@ key F1
 SCRIPT
 
 start_x 1280x960
-start_game
-"$PROBE" match title "$work/expected/title.png" 120 || fail "no title"
-keys space
-"$PROBE" match text "$work/expected/question.png" 120 || fail "no sound question"
-keys n
-"$PROBE" match text "$work/expected/prompt.png" 120 || fail "no name question"
+# Keys for ö, ä and ° with their shifted forms, as on a German layout; made
+# before the game starts, so that it knows them from the first.
+o=$("$PROBE" map-key odiaeresis Odiaeresis)
+a=$("$PROBE" map-key adiaeresis Adiaeresis)
+deg=$("$PROBE" map-key degree degree)
+to_the_names
 
 # The line's cursor blinks where the name will go (row 2, column 27), in the
 # blue the name is typed in; the framebuffer itself never holds it.
@@ -32,11 +27,6 @@ for colour in 1 0 1; do
         fail "the input cursor does not blink in blue (colour $colour never came)"
 done
 
-# Keys for ö, ä and ° with their shifted forms, as on a German layout.
-o=$("$PROBE" map-key odiaeresis Odiaeresis)
-a=$("$PROBE" map-key adiaeresis Adiaeresis)
-deg=$("$PROBE" map-key degree degree)
-sleep 0.5  # let the server's new key map reach the game before the keys do
 keys shift+j "$o" r g space shift+"$a" b "$deg"
 # The keypad with Num Lock off (the server starts with it off), then on.
 keys KP_End KP_Down KP_Next
@@ -46,8 +36,6 @@ keys Num_Lock
 "$PROBE" match text "$work/expected/name.png" 120 || fail "the typed name does not read 'Jörg Äb°1231230'"
 
 # F1 while a line is typed acts once the line is done.
-keys F1
-poll 5 ended "$game_pid" || keys Return
-wait_exit 120
-[ "$game_status" -eq 0 ] || fail "F1 ended the game with status $game_status"
+keys F1 Return
+end_ok F1
 echo "PASSED"
