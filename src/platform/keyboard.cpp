@@ -1,6 +1,7 @@
 // The key buffer, inkey and the hot-key trap.
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -10,39 +11,29 @@
 namespace {
 
 struct Trap {
+    char scanCode;            // of the extended key it traps
     HotKeyHandler handler;    // empty: not armed, the key is an ordinary key
     bool remembered = false;  // a press waits for its handler
     bool held = false;        // its handler has run and not armed it again
 };
 
-// Checked in this order, so F1 wins over a menu key pressed at the same time.
-constexpr std::array<HotKey, 3> kHotKeys{HotKey::F1, HotKey::F11, HotKey::F12};
-
 struct Keyboard {
     std::deque<std::string> buffer;
-    std::array<Trap, 3> traps;
+    // Checked in this order, so F1 wins over a menu key pressed at the same time.
+    std::array<Trap, 3> traps{{{scan::F1, {}}, {scan::F11, {}}, {scan::F12, {}}}};
     int deferred = 0;
     std::uint64_t presses = 0;
 };
 
 Keyboard keyboard;
 
-int index(HotKey key) {
+Trap& trapOf(HotKey key) {
     switch (key) {
-        case HotKey::F1: return 0;
-        case HotKey::F11: return 1;
-        case HotKey::F12: return 2;
+        case HotKey::F1: return keyboard.traps[0];
+        case HotKey::F11: return keyboard.traps[1];
+        case HotKey::F12: return keyboard.traps[2];
     }
-    return 0;
-}
-
-char scanCode(HotKey key) {
-    switch (key) {
-        case HotKey::F1: return scan::F1;
-        case HotKey::F11: return scan::F11;
-        case HotKey::F12: return scan::F12;
-    }
-    return scan::F1;
+    return keyboard.traps[0];
 }
 
 bool armed(const Trap& trap) { return static_cast<bool>(trap.handler); }
@@ -52,9 +43,8 @@ bool due(const Trap& trap) { return armed(trap) && trap.remembered && !trap.held
 
 void deliverKey(std::string_view key) {
     if (key.empty()) return;
-    for (HotKey hot : kHotKeys) {
-        Trap& trap = keyboard.traps[index(hot)];
-        if (armed(trap) && key == extendedKey(scanCode(hot))) {
+    for (Trap& trap : keyboard.traps) {
+        if (armed(trap) && key == extendedKey(trap.scanCode)) {
             trap.remembered = true;
             return;
         }
@@ -94,15 +84,8 @@ void resetKeyboard() { keyboard = Keyboard{}; }
 
 void pollHotKeys() {
     for (;;) {
-        Trap* found = nullptr;
-        for (HotKey hot : kHotKeys) {
-            Trap& trap = keyboard.traps[index(hot)];
-            if (due(trap)) {
-                found = &trap;
-                break;
-            }
-        }
-        if (found == nullptr) return;
+        const auto found = std::find_if(keyboard.traps.begin(), keyboard.traps.end(), due);
+        if (found == keyboard.traps.end()) return;
         found->remembered = false;
         // Held until the handler arms its key again; a handler that is
         // abandoned by a throw never does, so its key stays held.
@@ -115,13 +98,13 @@ void pollHotKeys() {
 
 void enableHotKey(HotKey key, HotKeyHandler handler) {
     pollHotKeys();
-    Trap& trap = keyboard.traps[index(key)];
+    Trap& trap = trapOf(key);
     trap.handler = std::move(handler);
     trap.held = false;
     if (armed(trap)) {
         // Presses made before the trap existed are taken out of the buffer too,
         // so that inkey never returns an armed key.
-        const std::string code = extendedKey(scanCode(key));
+        const std::string code = extendedKey(trap.scanCode);
         for (auto it = keyboard.buffer.begin(); it != keyboard.buffer.end();) {
             if (*it == code) {
                 it = keyboard.buffer.erase(it);
