@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard.h"
+#include "support/round_setup.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ protected:
         installBackend(&backend_);
         game = GameState{};
         setScreenMode(BattleScreen);
-        const char* left[] = {" a", " s", " d", " w", " e", "  "};
-        const char* right[] = {" 5", " 8", " 2", " 9", " 3", " 0"};
-        for (int k = 1; k <= 6; ++k) {
-            game.keyBindings[Left][k] = left[k - 1];
-            game.keyBindings[Right][k] = right[k - 1];
-        }
+        storeDefaultKeys();
     }
 
     void press(const std::vector<std::string>& keys) {

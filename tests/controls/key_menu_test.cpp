@@ -8,22 +8,19 @@
 #include "game/game_state.h"
 #include "platform/console.h"
 #include "support/headless_test.h"
+#include "support/round_setup.h"
 
 namespace {
 
-const char* const kLeftDefaults[6] = {" a", " s", " d", " w", " e", "  "};
-const char* const kRightDefaults[6] = {" 5", " 8", " 2", " 9", " 3", " 0"};
+const auto& kLeftDefaults = kDefaultKeys[Left];
+const auto& kRightDefaults = kDefaultKeys[Right];
 
 // The key menu of one player on a text screen, as match setup opens it; the
 // program ends when the menu returns.
 std::function<void()> menuOf(int player, std::string name, bool defaults = true) {
     return [=] {
         setScreenMode(TextScreen);
-        if (defaults)
-            for (int k = 1; k <= 6; ++k) {
-                game.keyBindings[Left][k] = kLeftDefaults[k - 1];
-                game.keyBindings[Right][k] = kRightDefaults[k - 1];
-            }
+        if (defaults) storeDefaultKeys();
         game.playerName[sideOfPlayer(player)] = name;
         game.menuPlayer = static_cast<std::int16_t>(player);
         runKeyMenu(player);

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "support/headless_test.h"
+#include "support/round_setup.h"
 
 namespace {
 
@@ -174,26 +175,10 @@ TEST(KeyMenuKey, OwnKeyInsideItsMenuOpensTheMenuOnceMoreBeforeTheRestart) {
 
 // --- Rounds on a known field: flat ground at 175, no wind ------------------
 
-void storeDefaultKeys() {
-    const char* left[] = {" a", " s", " d", " w", " e", "  "};
-    const char* right[] = {" 5", " 8", " 2", " 9", " 3", " 0"};
-    for (int k = 1; k <= 6; ++k) {
-        game.keyBindings[Left][k] = left[k - 1];
-        game.keyBindings[Right][k] = right[k - 1];
-    }
-}
-
 HeadlessRun playOnFlatGround(std::string_view script, std::int16_t scoreMaximum) {
-    return runHeadless(script, {}, [scoreMaximum] {
-        enableHotKey(HotKey::F1, [] { onBossKey(); });
-        enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
-        enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
-        storeDefaultKeys();
-        game.playerName = {"Blue", "Red"};
+    return playRoundsFrom(script, [scoreMaximum] {
         game.scoreMaximum = scoreMaximum;
         game.newTerrain = 0;
-        setScreenMode(BattleScreen);
-        playRounds();
     });
 }
 

@@ -13,37 +13,11 @@
 #include "field/terrain.h"
 #include "shot/flight.h"
 #include "game/game_state.h"
-#include "game/hot_keys.h"
-#include "game/round_loop.h"
 #include "platform/console.h"
 #include "support/headless_test.h"
+#include "support/round_setup.h"
 
 namespace {
-
-void storeDefaultKeys() {
-    const char* left[] = {" a", " s", " d", " w", " e", "  "};
-    const char* right[] = {" 5", " 8", " 2", " 9", " 3", " 0"};
-    for (int k = 1; k <= 6; ++k) {
-        game.keyBindings[Left][k] = left[k - 1];
-        game.keyBindings[Right][k] = right[k - 1];
-    }
-}
-
-// The rounds as after match setup, with the hot keys armed and the state
-// that prepare leaves (all terrain numbers 0 unless it sets them: flat ground at 175).
-HeadlessRun playFrom(std::string_view script, const std::function<void()>& prepare) {
-    return runHeadless(script, {}, [&prepare] {
-        enableHotKey(HotKey::F1, [] { onBossKey(); });
-        enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
-        enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
-        storeDefaultKeys();
-        game.playerName = {"Blue", "Red"};
-        game.scoreMaximum = 5;
-        setScreenMode(BattleScreen);
-        if (prepare) prepare();
-        playRounds();
-    });
-}
 
 // Keeps the landscape and wind of the first round: as after a miss.
 std::function<void()> keepField(double wind, float amplitude = 0, float offset = 0, float slope = 0) {
@@ -69,7 +43,7 @@ TEST(RoundLoop, WindReadOutAndFlagFollowTheWind) {
     const Case cases[] = {{0, " 0.00", 320}, {4.2, " 4.20", 330}, {-4.99, "-4.99", 308}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readOut);
-        const HeadlessRun run = playFrom("snap aim\nkey F1\n", keepField(c.wind));
+        const HeadlessRun run = playRoundsFrom("snap aim\nkey F1\n", keepField(c.wind));
         const Snapshot& s = run.snap("aim");
         EXPECT_EQ(cols(s, 1, 39, 42), "Wind");
         EXPECT_EQ(cols(s, 2, 38, 42), c.readOut);
@@ -96,7 +70,7 @@ TEST(RoundLoop, ClothRunsBetweenTheRoundedHeightsOfThePoleTop) {
     const Case cases[] = {{0.5f, 90, 100}, {1.5f, 92, 102}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clothFrom);
-        const HeadlessRun run = playFrom("snap aim\nkey F1\n", keepField(0, 150, c.offset));
+        const HeadlessRun run = playRoundsFrom("snap aim\nkey F1\n", keepField(0, 150, c.offset));
         const Snapshot& s = run.snap("aim");
         EXPECT_EQ(s.pixel(320, c.clothFrom - 1), 0);
         for (int y = c.clothFrom; y <= 94; ++y) EXPECT_EQ(s.pixel(320, y), 13) << y;
@@ -112,7 +86,7 @@ TEST(RoundLoop, ScoreLineShowsBlueRightAlignedAndRedWithoutItsBlank) {
     const Case cases[] = {{{5, 7}, " 5 : 7"}, {{0, 0}, " 0 : 0"}, {{100, 0}, "%100 : 0"}, {{3, 12}, " 3 : 12"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const HeadlessRun run = playFrom("snap aim\nkey F1\n", [&c] {
+        const HeadlessRun run = playRoundsFrom("snap aim\nkey F1\n", [&c] {
             keepField(1)();
             game.score = c.score;
             game.scoreMaximum = 200;
@@ -128,7 +102,7 @@ TEST(RoundLoop, ScoreLineShowsBlueRightAlignedAndRedWithoutItsBlank) {
 }
 
 TEST(RoundLoop, FirstRoundRollsTheWindOnACleanField) {
-    const HeadlessRun run = playFrom("snap aim\nkey F1\n", nullptr);
+    const HeadlessRun run = playRoundsFrom("snap aim\nkey F1\n", nullptr);
     const Snapshot& s = run.snap("aim");
     EXPECT_NE(s.state.wind, 0);
     EXPECT_GT(s.state.wind, -5);
@@ -151,7 +125,7 @@ const PixelRect kMarker{300, 60, 309, 69};
 
 TEST(RoundLoop, MissKeepsFieldAndPictureAndAHitRenewsThem) {
     // Both shells drop from their muzzles: a miss.
-    const HeadlessRun miss = playFrom("key Space 0\nwait 5\nsnap next\nkey F1\n", [] {
+    const HeadlessRun miss = playRoundsFrom("key Space 0\nwait 5\nsnap next\nkey F1\n", [] {
         keepField(1.25)();
         fillBox(kMarker.x1, kMarker.y1, kMarker.x2, kMarker.y2, 6);
     });
@@ -163,7 +137,7 @@ TEST(RoundLoop, MissKeepsFieldAndPictureAndAHitRenewsThem) {
     EXPECT_EQ(cols(afterMiss, 4, 37, 42), " 0 : 0");
 
     // Blue at 30 degrees and 76 m/s over the flat ground strikes the red fortress.
-    const HeadlessRun hit = playFrom(
+    const HeadlessRun hit = playRoundsFrom(
         "key w w w w w w a w w w w w w w s s s s s s Space 0\nwait 8\nsnap next\nkey F1\n", [] {
             keepField(1.25)();
             fillBox(kMarker.x1, kMarker.y1, kMarker.x2, kMarker.y2, 6);
@@ -183,7 +157,7 @@ TEST(RoundLoop, MissKeepsFieldAndPictureAndAHitRenewsThem) {
 TEST(RoundLoop, ShotStartsFromTheMuzzlesWithRadiansMirroredForTheRightGun) {
     // Slope 0.1: the ground is 180 at x = 50 and 239.3 at x = 643 (179 and
     // 236.3 under the muzzles themselves). Both shells drop at speed 0.
-    const HeadlessRun run = playFrom("key w w w w w w w w w Space 0\nwait 1.5\nsnap flight\nkey x\nwait 5\nkey F1\n",
+    const HeadlessRun run = playRoundsFrom("key w w w w w w w w w Space 0\nwait 1.5\nsnap flight\nkey x\nwait 5\nkey F1\n",
                                      keepField(0, 0, 0, 0.1f));
     const Snapshot& s = run.snap("flight");
     EXPECT_DOUBLE_EQ(s.state.shotAngle[Left], 0.7853981634);   // 45 degrees
@@ -203,7 +177,7 @@ TEST(RoundLoop, ShotStartsFromTheMuzzlesWithRadiansMirroredForTheRightGun) {
 TEST(RoundLoop, FireTunePlaysOnlyWithSoundOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
-        const HeadlessRun run = playFrom("key Space 0\nwait 4\nkey F1\n", [sound] {
+        const HeadlessRun run = playRoundsFrom("key Space 0\nwait 4\nkey F1\n", [sound] {
             keepField(0)();
             game.soundOn = static_cast<std::int16_t>(sound);
         });
