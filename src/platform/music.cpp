@@ -1,6 +1,7 @@
 // Music strings, the beep and the player.
 #include "platform/music.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -13,8 +14,6 @@ constexpr int kOctaveLow = 0, kOctaveHigh = 6;
 constexpr int kLengthLow = 1, kLengthHigh = 64;
 
 MusicState musicState;
-
-int clampInt(int value, int lo, int hi) { return value < lo ? lo : value > hi ? hi : value; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -66,8 +65,8 @@ double frequencyOf(int octave, int semitone) {
 
 std::vector<Tone> parseMusic(std::string_view s, MusicState& state) {
     std::vector<Tone> tones;
-    state.octave = clampInt(state.octave, kOctaveLow, kOctaveHigh);
-    state.length = clampInt(state.length, kLengthLow, kLengthHigh);
+    state.octave = std::clamp(state.octave, kOctaveLow, kOctaveHigh);
+    state.length = std::clamp(state.length, kLengthLow, kLengthHigh);
     std::size_t pos = 0;
     while (pos < s.size()) {
         const char c = lower(s[pos++]);
@@ -82,22 +81,22 @@ std::vector<Tone> parseMusic(std::string_view s, MusicState& state) {
                 ++pos;
             }
             int length = state.length;
-            if (readNumber(s, pos, n)) length = clampInt(n, kLengthLow, kLengthHigh);
+            if (readNumber(s, pos, n)) length = std::clamp(n, kLengthLow, kLengthHigh);
             const double seconds = readDots(s, pos, kWholeNoteSeconds / length);
             tones.push_back({frequencyOf(state.octave, semitone), seconds * 7 / 8});
             tones.push_back({0, seconds / 8});
         } else if (c == 'p') {
             int length = state.length;
-            if (readNumber(s, pos, n)) length = clampInt(n, kLengthLow, kLengthHigh);
+            if (readNumber(s, pos, n)) length = std::clamp(n, kLengthLow, kLengthHigh);
             tones.push_back({0, readDots(s, pos, kWholeNoteSeconds / length)});
         } else if (c == 'l') {
-            if (readNumber(s, pos, n)) state.length = clampInt(n, kLengthLow, kLengthHigh);
+            if (readNumber(s, pos, n)) state.length = std::clamp(n, kLengthLow, kLengthHigh);
         } else if (c == 'o') {
-            if (readNumber(s, pos, n)) state.octave = clampInt(n, kOctaveLow, kOctaveHigh);
+            if (readNumber(s, pos, n)) state.octave = std::clamp(n, kOctaveLow, kOctaveHigh);
         } else if (c == '<') {
-            state.octave = clampInt(state.octave - 1, kOctaveLow, kOctaveHigh);
+            state.octave = std::clamp(state.octave - 1, kOctaveLow, kOctaveHigh);
         } else if (c == '>') {
-            state.octave = clampInt(state.octave + 1, kOctaveLow, kOctaveHigh);
+            state.octave = std::clamp(state.octave + 1, kOctaveLow, kOctaveHigh);
         }
     }
     return tones;
