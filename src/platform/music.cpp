@@ -42,6 +42,14 @@ double readDots(std::string_view s, std::size_t& pos, double seconds) {
     return seconds;
 }
 
+// The seconds of a note or rest: its own length when a number follows, else
+// the current one, and its dots.
+double readDuration(std::string_view s, std::size_t& pos, int currentLength) {
+    int n = 0;
+    const int length = readNumber(s, pos, n) ? std::clamp(n, kLengthLow, kLengthHigh) : currentLength;
+    return readDots(s, pos, kWholeNoteSeconds / length);
+}
+
 // Semitones above c of the letter.
 int semitoneOf(char letter) {
     switch (letter) {
@@ -80,15 +88,11 @@ std::vector<Tone> parseMusic(std::string_view s, MusicState& state) {
                 --semitone;
                 ++pos;
             }
-            int length = state.length;
-            if (readNumber(s, pos, n)) length = std::clamp(n, kLengthLow, kLengthHigh);
-            const double seconds = readDots(s, pos, kWholeNoteSeconds / length);
+            const double seconds = readDuration(s, pos, state.length);
             tones.push_back({frequencyOf(state.octave, semitone), seconds * 7 / 8});
             tones.push_back({0, seconds / 8});
         } else if (c == 'p') {
-            int length = state.length;
-            if (readNumber(s, pos, n)) length = std::clamp(n, kLengthLow, kLengthHigh);
-            tones.push_back({0, readDots(s, pos, kWholeNoteSeconds / length)});
+            tones.push_back({0, readDuration(s, pos, state.length)});
         } else if (c == 'l') {
             if (readNumber(s, pos, n)) state.length = std::clamp(n, kLengthLow, kLengthHigh);
         } else if (c == 'o') {
