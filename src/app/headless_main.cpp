@@ -1,6 +1,5 @@
 // tolmark-headless: runs the game with a key script on a virtual clock and
 // writes what it showed. See docs/headless.md.
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
