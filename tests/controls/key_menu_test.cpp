@@ -32,16 +32,6 @@ HeadlessRun runMenu(std::string_view script, int player = 1, bool defaults = tru
     return runHeadless(script, {}, menuOf(player, player == 1 ? "Anna" : "Bert", defaults));
 }
 
-// Text (code page 437) and colours of cells col.. of a row.
-void expectCells(const Snapshot& s, int row, int col, std::string_view text, int fg, int bg) {
-    SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
-    EXPECT_EQ(s.textRow(row).substr(col - 1, text.size()), text);
-    for (int c = col; c < col + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(cellFg(s, row, c), fg) << "col " << c;
-        EXPECT_EQ(cellBg(s, row, c), bg) << "col " << c;
-    }
-}
-
 std::string keysOf(const Table<FixedText<2>, 1, 6>& keys) {
     std::string text;
     for (int k = 1; k <= 6; ++k) text += keys[k].str() + "|";

@@ -35,12 +35,6 @@ std::string bindingsOf(const KeyBindings& keys) {
     return text;
 }
 
-void expectCells(const Snapshot& s, int row, int col, const std::string& text, int fg) {
-    SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
-    EXPECT_EQ(s.textRow(row).substr(col - 1, text.size()), text);
-    for (int c = col; c < col + static_cast<int>(text.size()); ++c) EXPECT_EQ(cellFg(s, row, c), fg) << "col " << c;
-}
-
 TEST(MatchSetup, SoundAnswersAndTheirReplies) {
     struct Case {
         const char* keys;  // the answers typed, the last one decides

@@ -16,15 +16,6 @@ void titleOnly() {
     endProgram();
 }
 
-void expectCells(const Snapshot& s, int row, int col, const std::string& text, int fg) {
-    SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
-    EXPECT_EQ(s.textRow(row).substr(col - 1, text.size()), text);
-    for (int c = col; c < col + static_cast<int>(text.size()); ++c) {
-        EXPECT_EQ(cellFg(s, row, c), fg) << "col " << c;
-        EXPECT_EQ(cellBg(s, row, c), 0) << "col " << c;
-    }
-}
-
 const std::string kFull = "\xDB", kDark = "\xB2", kMedium = "\xB1", kLight = "\xB0";
 
 std::string repeat(const std::string& s, int n) {
@@ -42,14 +33,14 @@ void expectBanner(const Snapshot& s) {
             repeat(kDark, 2) + repeat(kFull, 2),
     };
     for (int i = 0; i < 4; ++i) {
-        expectCells(s, 4 + i, 1, frame[i], 4);
-        expectCells(s, 19 - i, 1, frame[i], 4);
+        expectCells(s, 4 + i, 1, frame[i], 4, 0);
+        expectCells(s, 19 - i, 1, frame[i], 4, 0);
     }
     const std::string left = frame[3].substr(0, 7), right = frame[3].substr(73);
     int letterCells = 0;
     for (int row = 8; row <= 15; ++row) {
-        expectCells(s, row, 1, left, 4);
-        expectCells(s, row, 74, right, 4);
+        expectCells(s, row, 1, left, 4, 0);
+        expectCells(s, row, 74, right, 4, 0);
         const std::string lettering = s.textRow(row).substr(7, 66);
         for (int c = 0; c < 66; ++c) {
             const unsigned char ch = static_cast<unsigned char>(lettering[c]);
@@ -67,13 +58,13 @@ TEST(Title, ScreenShowsItsRowsInTheirColours) {
     const Snapshot& s = run.snap("title");
     EXPECT_EQ(s.screen.mode, TitleScreen);
 
-    expectCells(s, 1, 1, std::string(27, ' ') + " Harrowgrove presents:", 15);
-    expectCells(s, 2, 1, std::string(27, ' ') + std::string(23, '-'), 15);
+    expectCells(s, 1, 1, std::string(27, ' ') + " Harrowgrove presents:", 15, 0);
+    expectCells(s, 2, 1, std::string(27, ' ') + std::string(23, '-'), 15, 0);
     EXPECT_EQ(rowText(s, 3), "");
     expectBanner(s);
     for (int row : {20, 21, 22, 25, 26, 28, 29, 30}) EXPECT_EQ(rowText(s, row), "") << "row " << row;
 
-    expectCells(s, 23, 9, "In Case You Have Some Good Ideas, Please Do Mail Me: ", 7);
+    expectCells(s, 23, 9, "In Case You Have Some Good Ideas, Please Do Mail Me: ", 7, 0);
     EXPECT_EQ(s.textRow(23).substr(0, 8), std::string(8, ' '));
 
     // Two addresses, the second after " Or ", both underlined by the cell.
@@ -87,9 +78,9 @@ TEST(Title, ScreenShowsItsRowsInTheirColours) {
     EXPECT_EQ(second.find(' '), std::string::npos);
     EXPECT_TRUE(first.ends_with("@example.org")) << first;
     EXPECT_TRUE(second.ends_with("@example.org")) << second;
-    expectCells(s, 24, 8, first, 1);
-    expectCells(s, 24, 8 + static_cast<int>(first.size()), " Or ", 7);
-    expectCells(s, 24, 12 + static_cast<int>(first.size()), second, 1);
+    expectCells(s, 24, 8, first, 1, 0);
+    expectCells(s, 24, 8 + static_cast<int>(first.size()), " Or ", 7, 0);
+    expectCells(s, 24, 12 + static_cast<int>(first.size()), second, 1, 0);
     struct Line {
         int x1, x2;
     };
@@ -112,12 +103,12 @@ TEST(Title, ScreenShowsItsRowsInTheirColours) {
     }
     EXPECT_EQ(countPixels(s, 1, {0, 384, 639, 479}), 0);
 
-    expectCells(s, 27, 2, "... Press Any Key To Continue ... ", 15);
-    expectCells(s, 27, 36, "(", 8);
-    expectCells(s, 27, 37, "BossKey", 13);
-    expectCells(s, 27, 44, ": [", 8);
-    expectCells(s, 27, 47, "F1", 13);
-    expectCells(s, 27, 49, "])", 8);
+    expectCells(s, 27, 2, "... Press Any Key To Continue ... ", 15, 0);
+    expectCells(s, 27, 36, "(", 8, 0);
+    expectCells(s, 27, 37, "BossKey", 13, 0);
+    expectCells(s, 27, 44, ": [", 8, 0);
+    expectCells(s, 27, 47, "F1", 13, 0);
+    expectCells(s, 27, 49, "])", 8, 0);
     EXPECT_EQ(s.textRow(27).substr(50), std::string(30, ' '));
 }
 

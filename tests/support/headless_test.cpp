@@ -47,6 +47,17 @@ int cellValue(const Snapshot& snap, const std::vector<std::uint8_t>& cells, int 
 int cellFg(const Snapshot& snap, int row, int col) { return cellValue(snap, snap.screen.cellFg, row, col); }
 int cellBg(const Snapshot& snap, int row, int col) { return cellValue(snap, snap.screen.cellBg, row, col); }
 
+void expectCells(const Snapshot& snap, int row, int col, std::string_view text, int fg, int bg) {
+    SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
+    EXPECT_EQ(snap.textRow(row).substr(col - 1, text.size()), text);
+    for (int c = col; c < col + static_cast<int>(text.size()); ++c) {
+        EXPECT_EQ(cellFg(snap, row, c), fg) << "col " << c;
+        if (bg >= 0) {
+            EXPECT_EQ(cellBg(snap, row, c), bg) << "col " << c;
+        }
+    }
+}
+
 int countPixels(const Snapshot& snap, int colour, PixelRect rect) {
     const int x1 = std::max(rect.x1, 0), y1 = std::max(rect.y1, 0);
     const int x2 = std::min(rect.x2, snap.screen.width - 1), y2 = std::min(rect.y2, snap.screen.height - 1);

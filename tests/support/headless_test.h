@@ -9,6 +9,7 @@
 //   EXPECT_EQ(rowText(s, 2), "...");              // UTF-8, trailing blanks dropped
 //   TextAt at = findText(s, "Bestätigunstaste");  // UTF-8 in, 1-based row/col out
 //   EXPECT_EQ(cellFg(s, at.row, at.col), 15);
+//   expectCells(s, 2, 27, "Anna", 1, 0);          // code page 437 text, fg, bg
 //   EXPECT_EQ(countPixels(s, 4, {0, 0, 639, 13}), 0);   // colour 4 in a rectangle
 //   EXPECT_EQ(run.exitCode, 0);  EXPECT_EQ(run.count("beep"), 1);
 //   EXPECT_EQ(s.state.score[Left], 1);
@@ -46,6 +47,9 @@ TextAt findText(const Snapshot& snap, std::string_view utf8);
 // The colours a cell's character was printed in; -1 outside the grid.
 int cellFg(const Snapshot& snap, int row, int col);
 int cellBg(const Snapshot& snap, int row, int col);
+// Expects the code page 437 text at row, col (1-based), every cell of it in
+// colour fg on bg (bg -1: any background).
+void expectCells(const Snapshot& snap, int row, int col, std::string_view text, int fg, int bg = -1);
 
 struct PixelRect {
     int x1 = 0, y1 = 0, x2 = 1 << 20, y2 = 1 << 20;  // both corners included, clipped to the screen
