@@ -8,9 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "platform/backend.h"
+#include "platform/sdl_backend.h"
 
 namespace sdl_bench {
 
@@ -63,6 +69,29 @@ inline bool haveDisplay(int width = 1280, int height = 960) {
     setenv("DISPLAY", name.c_str(), 1);
     return true;
 }
+
+// True when there is a display (see haveDisplay); otherwise the benchmark is skipped.
+inline bool displayFor(benchmark::State& state) {
+    if (haveDisplay()) return true;
+    state.SkipWithError("no display and no Xvfb");
+    return false;
+}
+
+// The game's window, the console's backend for as long as it lives.
+class Window {
+public:
+    explicit Window(const char* audioDriver = "dummy") {
+        setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        backend_ = std::make_unique<SdlBackend>();
+        installBackend(backend_.get());
+    }
+    ~Window() { installBackend(nullptr); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+private:
+    std::unique_ptr<SdlBackend> backend_;
+};
 
 inline double peakRssMegabytes() {
     rusage usage{};

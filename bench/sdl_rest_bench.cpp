@@ -5,25 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/sdl_backend.h"
 #include "sdl_bench_support.h"
 
 namespace {
 
 void restPeriods(benchmark::State& state, const char* audioDriver) {
-    if (!sdl_bench::haveDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    if (!sdl_bench::displayFor(state)) return;
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    auto window = std::make_unique<SdlBackend>();
-    installBackend(window.get());
+    const sdl_bench::Window window(audioDriver);
     std::vector<double> periods;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
@@ -36,8 +28,6 @@ void restPeriods(benchmark::State& state, const char* audioDriver) {
             last = now;
         }
     }
-    installBackend(nullptr);
-    window.reset();
     std::sort(periods.begin(), periods.end());
     state.counters["median_ms"] = periods[periods.size() / 2];
     state.counters["min_ms"] = periods.front();

@@ -7,14 +7,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 
 #include "game/start_up.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/internal.h"
-#include "platform/sdl_backend.h"
 #include "sdl_bench_support.h"
 
 namespace {
@@ -22,55 +18,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    if (!sdl_bench::haveDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!sdl_bench::displayFor(state)) return;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto window = std::make_unique<SdlBackend>();
-        installBackend(window.get());
+        const sdl_bench::Window window;
         setScreenMode(TitleScreen);
         locate(1, 30);
         printText("presents:");
         presentNow();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        installBackend(nullptr);
-        window.reset();
     }
     state.counters["peak_rss_MB"] = sdl_bench::peakRssMegabytes();
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_PresentChangedBattleFrame(benchmark::State& state) {
-    if (!sdl_bench::haveDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto window = std::make_unique<SdlBackend>();
-    installBackend(window.get());
+    if (!sdl_bench::displayFor(state)) return;
+    const sdl_bench::Window window;
     setScreenMode(BattleScreen);
     int colour = 0;
     for (auto _ : state) {
         fillBox(0, 0, 639, 349, colour = (colour + 1) % 16);
         presentNow();
     }
-    installBackend(nullptr);
-    window.reset();
 }
 BENCHMARK(BM_PresentChangedBattleFrame)->Unit(benchmark::kMillisecond);
 
 // A step of the flight: two shells a few pixels further on.
 void BM_PresentFlightStep(benchmark::State& state) {
-    if (!sdl_bench::haveDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto window = std::make_unique<SdlBackend>();
-    installBackend(window.get());
+    if (!sdl_bench::displayFor(state)) return;
+    const sdl_bench::Window window;
     setScreenMode(BattleScreen);
     presentNow();
     int step = 0;
@@ -81,8 +58,6 @@ void BM_PresentFlightStep(benchmark::State& state) {
         ++step;
         presentNow();
     }
-    installBackend(nullptr);
-    window.reset();
 }
 BENCHMARK(BM_PresentFlightStep)->Unit(benchmark::kMicrosecond);
 
@@ -116,27 +91,22 @@ Uint32 markEndAndPressF1(Uint32, void*) {
 }
 
 void BM_TitleWaitingTenSeconds(benchmark::State& state) {
-    if (!sdl_bench::haveDisplay()) {
-        state.SkipWithError("no display and no Xvfb");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!sdl_bench::displayFor(state)) return;
     for (auto _ : state) {
-        auto window = std::make_unique<SdlBackend>();
-        installBackend(window.get());
-        benchStart = Clock::now();
-        // The title is drawn and its pause over after about 2 s; from 3 s to
-        // 13 s it only waits for a key.
-        SDL_AddTimer(3000, markBegin, nullptr);
-        SDL_AddTimer(13000, markEndAndPressF1, nullptr);
         bool ended = false;
-        try {
-            startUp();
-        } catch (const ProgramEnd&) {
-            ended = true;
+        {
+            const sdl_bench::Window window;
+            benchStart = Clock::now();
+            // The title is drawn and its pause over after about 2 s; from 3 s to
+            // 13 s it only waits for a key.
+            SDL_AddTimer(3000, markBegin, nullptr);
+            SDL_AddTimer(13000, markEndAndPressF1, nullptr);
+            try {
+                startUp();
+            } catch (const ProgramEnd&) {
+                ended = true;
+            }
         }
-        installBackend(nullptr);
-        window.reset();
         if (!ended || waitBegins.wall < 0 || waitEnds.wall < 0) {
             state.SkipWithError("the title did not wait for F1");
             return;
