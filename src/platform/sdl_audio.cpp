@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr int kRequestedRate = 48000;
@@ -106,11 +105,6 @@ double SdlAudio::positionLocked(Uint64 counter) {
     }
     lastPosition_ = std::max(lastPosition_, p);
     return lastPosition_;
-}
-
-double SdlAudio::position() {
-    std::lock_guard lock(mutex_);
-    return positionLocked(SDL_GetPerformanceCounter());
 }
 
 std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {

@@ -24,7 +24,6 @@ public:
     // SDL_AUDIODRIVER is "dummy"); the clock then runs silently.
     bool open(std::string& why);
     bool audible() const { return device_ != 0; }
-    int rate() const { return rate_; }
 
     // Queues the tones from the clock's present position on; returns the
     // position at which the last one ends.
@@ -33,9 +32,6 @@ public:
     double secondsUntil(std::uint64_t position);
     // Drops every tone not yet played (the program is leaving a sound early).
     void silence();
-
-    // Where the clock stands, in samples.
-    double position();
 
 private:
     struct Segment {

@@ -37,7 +37,6 @@ public:
     void screenModeChanged(ScreenMode mode) override;
     int runShellCommand(std::string_view command) override;
 
-    bool fullScreen() const { return fullScreen_; }
     void toggleFullScreen();
     // Frames put on the display so far.
     std::uint64_t framesShown() const { return framesShown_; }

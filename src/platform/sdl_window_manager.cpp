@@ -3,8 +3,6 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
-#include <cstring>
-
 bool windowManagerRuns(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
