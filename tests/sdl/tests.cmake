@@ -14,20 +14,21 @@ if(TARGET tolmark_sdl)
   if(X11_FOUND)
     add_executable(sdl_probe ${sdl_dir}/sdl_probe.cpp)
     target_link_libraries(sdl_probe PRIVATE tolmark_sdl X11::X11 PkgConfig::PNG)
+    set(window_env "GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
     file(GLOB window_tests CONFIGURE_DEPENDS ${sdl_dir}/*_test.sh)
     foreach(script ${window_tests})
       get_filename_component(name ${script} NAME_WE)
       string(REGEX REPLACE "_test$" "" name ${name})
       add_test(NAME sdl_${name} COMMAND bash ${script})
       set_tests_properties(sdl_${name} PROPERTIES
-        ENVIRONMENT "GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>"
+        ENVIRONMENT "${window_env}"
         SKIP_RETURN_CODE 77 TIMEOUT 900)
     endforeach()
     # The same title through SDL's renderer, the path taken where there is a
     # graphics device (the CPU path is the one taken on Xvfb).
     add_test(NAME sdl_window_title_renderer COMMAND bash ${sdl_dir}/window_title_test.sh)
     set_tests_properties(sdl_window_title_renderer PROPERTIES
-      ENVIRONMENT "SDL_RENDER_DRIVER=software;GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>"
+      ENVIRONMENT "SDL_RENDER_DRIVER=software;${window_env}"
       SKIP_RETURN_CODE 77 TIMEOUT 900)
   else()
     message(STATUS "No X11 development files: the real-window tests are left out")
