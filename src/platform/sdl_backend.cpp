@@ -276,15 +276,17 @@ void SdlBackend::renderOnCpu(bool all) {
                                                          static_cast<std::ptrdiff_t>(layout.y) * surface->pitch) +
                             layout.x,
                         surface->pitch / 4, f.Rshift, f.Gshift, f.Bshift, f.Amask};
-    const std::vector<std::pair<int, int>> runs = scaler_.draw(shownPixels_.data(), changedRows_, all, target);
+    const std::vector<std::pair<int, int>>& runs = scaler_.draw(shownPixels_.data(), changedRows_, all, target);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (all) {
         SDL_UpdateWindowSurface(window_);
     } else {
         if (runs.empty()) return;
-        std::vector<SDL_Rect> rects;
-        for (const auto& [begin, end] : runs) rects.push_back({layout.x, layout.y + begin, layout.width, end - begin});
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        updateRects_.clear();
+        for (const auto& [begin, end] : runs) {
+            updateRects_.push_back({layout.x, layout.y + begin, layout.width, end - begin});
+        }
+        SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size()));
     }
     ++framesShown_;
 }

@@ -63,6 +63,7 @@ private:
     bool targetsWork_ = false;
     bool onCpu_ = false;  // scaled by PictureScaler into the window surface
     PictureScaler scaler_;
+    std::vector<SDL_Rect> updateRects_;  // of the rows drawn on the CPU; kept between frames
     std::unique_ptr<SdlAudio> audio_;
 
     Uint64 counterAtStart_ = 0;

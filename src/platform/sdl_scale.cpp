@@ -82,9 +82,10 @@ const std::vector<std::uint32_t>& PictureScaler::scaledRow(const std::uint8_t* p
     return out;
 }
 
-std::vector<std::pair<int, int>> PictureScaler::draw(const std::uint8_t* pixels, const std::vector<bool>& changedRows,
-                                                     bool all, const Target& target) {
-    std::vector<std::pair<int, int>> runs;
+const std::vector<std::pair<int, int>>& PictureScaler::draw(const std::uint8_t* pixels,
+                                                            const std::vector<bool>& changedRows, bool all,
+                                                            const Target& target) {
+    runs_.clear();
     // The cache holds rows of an earlier frame.
     cachedRow_[0] = cachedRow_[1] = -1;
     const auto changed = [&](int row) {
@@ -95,8 +96,8 @@ std::vector<std::pair<int, int>> PictureScaler::draw(const std::uint8_t* pixels,
         const auto at = static_cast<std::size_t>(y);
         const int a = rows_.first[at], b = rows_.second[at];
         if (!changed(a) && !changed(b)) continue;
-        if (runs.empty() || runs.back().second != y) runs.emplace_back(y, y + 1);
-        else runs.back().second = y + 1;
+        if (runs_.empty() || runs_.back().second != y) runs_.emplace_back(y, y + 1);
+        else runs_.back().second = y + 1;
         // Two slots: a row of the pair stays cached for the next picture row.
         const int slotA = cachedRow_[1] == a ? 1 : 0;
         const std::vector<std::uint32_t>& upper = scaledRow(pixels, a, slotA);
@@ -121,5 +122,5 @@ std::vector<std::pair<int, int>> PictureScaler::draw(const std::uint8_t* pixels,
             }
         }
     }
-    return runs;
+    return runs_;
 }

@@ -30,9 +30,10 @@ public:
     // Sets the picture's geometry; true when it changed (draw it all then).
     bool setLayout(const PictureLayout& layout, int sourceWidth, int sourceHeight);
     // Draws the picture rows that show a source row marked in changedRows
-    // (all rows when all is true) and returns them as runs [begin, end).
-    std::vector<std::pair<int, int>> draw(const std::uint8_t* pixels, const std::vector<bool>& changedRows, bool all,
-                                          const Target& target);
+    // (all rows when all is true) and returns them as runs [begin, end),
+    // valid until the next draw.
+    const std::vector<std::pair<int, int>>& draw(const std::uint8_t* pixels, const std::vector<bool>& changedRows,
+                                                 bool all, const Target& target);
 
 private:
     const std::vector<std::uint32_t>& scaledRow(const std::uint8_t* pixels, int row, int slot);
@@ -42,4 +43,5 @@ private:
     AxisMap columns_, rows_;
     std::vector<std::uint32_t> cache_[2];  // source rows scaled across, 0xRRGGBB
     int cachedRow_[2] = {-1, -1};
+    std::vector<std::pair<int, int>> runs_;  // kept to spare an allocation per frame
 };
