@@ -3,18 +3,20 @@
 # skip, saying why, where Xvfb or xdotool is missing.
 if(TARGET tolmark_sdl)
   set(sdl_dir ${CMAKE_CURRENT_LIST_DIR})
+  # In sanitizer builds: the system libraries' own leaks are not the game's.
+  set(sdl_lsan "LSAN_OPTIONS=suppressions=${sdl_dir}/lsan.supp:print_suppressions=0")
 
   # The backend's own tests; those that need a display run on Xvfb.
   add_executable(sdl_backend_tests ${sdl_dir}/sdl_backend_test.cpp)
   target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl GTest::gtest_main)
   add_test(NAME sdl_backend_tests COMMAND bash ${sdl_dir}/with_xvfb.sh $<TARGET_FILE:sdl_backend_tests>)
-  set_tests_properties(sdl_backend_tests PROPERTIES TIMEOUT 600)
+  set_tests_properties(sdl_backend_tests PROPERTIES ENVIRONMENT "${sdl_lsan}" TIMEOUT 600)
 
   find_package(X11)
   if(X11_FOUND)
     add_executable(sdl_probe ${sdl_dir}/sdl_probe.cpp)
     target_link_libraries(sdl_probe PRIVATE tolmark_sdl X11::X11 PkgConfig::PNG)
-    set(window_env "GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
+    set(window_env "${sdl_lsan};GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
     file(GLOB window_tests CONFIGURE_DEPENDS ${sdl_dir}/*_test.sh)
     foreach(script ${window_tests})
       get_filename_component(name ${script} NAME_WE)
