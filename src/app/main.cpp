@@ -1,5 +1,8 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "game/start_up.h"
 #include "platform/backend.h"
@@ -7,18 +10,23 @@
 #include "platform/sdl_backend.h"
 
 int main() {
+    std::unique_ptr<SdlBackend> window;
     try {
-        SdlBackend window;
-        installBackend(&window);
-        try {
-            runGame();
-        } catch (const ProgramEnd&) {
-            // F1, the end of the match or the window closed.
-        }
-        installBackend(nullptr);
+        window = std::make_unique<SdlBackend>();
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    installBackend(window.get());
+    try {
+        runGame();
+    } catch (const ProgramEnd&) {
+        // F1, the end of the match or the window closed.
+    }
+    // Leave at once, without SDL's teardown: closing the X connections can
+    // race a last request about the window just destroyed, and Xlib then ends
+    // the process with status 1. The system closes the window and the sound
+    // device with the process.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
