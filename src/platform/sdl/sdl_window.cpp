@@ -33,10 +33,6 @@ constexpr double kCursorBlinkSeconds = 0.25;
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
 
-std::uint32_t argb(const Rgb& c) {
-    return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
-}
-
 // Starts SDL's video on a real display. SDL would fall back to drawing
 // off screen, where nobody could see or play the game; a driver named in
 // SDL_VIDEODRIVER is taken as it is.
@@ -111,20 +107,13 @@ SdlBackend::SdlBackend()
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
-    if (drawOnTheCpu()) {
-        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        onCpu_ = surface != nullptr && surface->format->BytesPerPixel == 4;
-    }
-    // No vsync: showing a frame never holds up the game.
-    if (!onCpu_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!onCpu_ && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!onCpu_ && renderer_ == nullptr) {
-        const std::string reason = SDL_GetError();
+    if (drawOnTheCpu()) presenter_ = makeCpuPresenter(window_);
+    if (presenter_ == nullptr) presenter_ = makeRendererPresenter(window_, why);
+    if (presenter_ == nullptr) {
         SDL_DestroyWindow(window_);
         SDL_Quit();
-        throw SdlUnavailable("cannot draw into the game window (" + reason + ")");
+        throw SdlUnavailable("cannot draw into the game window (" + why + ")");
     }
-    targetsWork_ = renderer_ != nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -134,9 +123,7 @@ SdlBackend::SdlBackend()
 
 SdlBackend::~SdlBackend() {
     audio_.reset();
-    if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-    if (source_ != nullptr) SDL_DestroyTexture(source_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -175,18 +162,21 @@ void SdlBackend::present(const Screen& screen) {
         const int row = screen.cursorRow - 1, col = screen.cursorCol - 1;
         if (row >= 0 && row < screen.rows && col >= 0 && col < screen.cols && h >= 4) {
             for (int y = row * h + h - 3; y <= row * h + h - 2 && y < screen.height; ++y) {
-                std::fill_n(withCursor_.begin() + y * 640 + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
+                std::fill_n(withCursor_.begin() + y * screen.width + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
             }
         }
         frame = &withCursor_;
     }
-    const bool sameSize = shownHeight_ == screen.height && shownPixels_.size() == frame->size() &&
-                          frame->size() == static_cast<std::size_t>(640 * std::max(screen.height, 0));
+    const int width = screen.width;
+    const bool sameSize = shownWidth_ == width && shownHeight_ == screen.height &&
+                          shownPixels_.size() == frame->size() &&
+                          frame->size() == static_cast<std::size_t>(std::max(width, 0) * std::max(screen.height, 0));
     bool changed = !sameSize;
     changedRows_.assign(static_cast<std::size_t>(std::max(screen.height, 0)), !sameSize);
     if (sameSize) {
         for (std::size_t y = 0; y < changedRows_.size(); ++y) {
-            if (std::memcmp(shownPixels_.data() + y * 640, frame->data() + y * 640, 640) != 0) {
+            const std::size_t at = y * static_cast<std::size_t>(width);
+            if (std::memcmp(shownPixels_.data() + at, frame->data() + at, static_cast<std::size_t>(width)) != 0) {
                 changedRows_[y] = true;
                 changed = true;
             }
@@ -194,101 +184,19 @@ void SdlBackend::present(const Screen& screen) {
     }
     if (!changed && !redrawNeeded_) return;
     shownPixels_ = *frame;
+    shownWidth_ = width;
     shownHeight_ = screen.height;
     render(!sameSize);
-}
-
-bool SdlBackend::makeTextures(int sourceHeight, int stageWidth, int stageHeight) {
-    if (source_ == nullptr || sourceHeight != sourceHeight_) {
-        if (source_ != nullptr) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640,
-                                    sourceHeight);
-        sourceHeight_ = sourceHeight;
-        if (source_ == nullptr) return false;
-    }
-    if (targetsWork_ && (stage_ == nullptr || stageWidth != stageWidth_ || stageHeight != stageHeight_)) {
-        if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-        stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, stageWidth,
-                                   stageHeight);
-        stageWidth_ = stageWidth;
-        stageHeight_ = stageHeight;
-        if (stage_ == nullptr) targetsWork_ = false;
-        else SDL_SetTextureScaleMode(stage_, SDL_ScaleModeLinear);
-    }
-    return true;
 }
 
 void SdlBackend::render(bool all) {
     all = all || redrawNeeded_;
     redrawNeeded_ = false;
-    const int height = shownHeight_;
-    if (height <= 0 || shownPixels_.size() != static_cast<std::size_t>(640 * height)) return;
-    if (onCpu_) {
-        renderOnCpu(all);
+    if (shownWidth_ <= 0 || shownHeight_ <= 0 ||
+        shownPixels_.size() != static_cast<std::size_t>(shownWidth_) * static_cast<std::size_t>(shownHeight_)) {
         return;
     }
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
-    const PictureLayout layout = pictureLayout(outW, outH, 640, height);
-    if (!makeTextures(height, layout.stageWidth, layout.stageHeight)) return;
-
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return;
-    std::uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = argb(kPalette[static_cast<std::size_t>(i)]);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-        const std::uint8_t* from = shownPixels_.data() + static_cast<std::size_t>(y) * 640;
-        for (int x = 0; x < 640; ++x) row[x] = colours[from[x] & 15];
-    }
-    SDL_UnlockTexture(source_);
-
-    const SDL_Rect picture{layout.x, layout.y, layout.width, layout.height};
-    SDL_Texture* shown = source_;
-    if (layout.exact || !targetsWork_) {
-        // Whole factors only: nearest-neighbour straight to the picture. (Without
-        // render targets the fraction is filtered along with them.)
-        SDL_SetTextureScaleMode(source_, layout.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    } else {
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        SDL_SetRenderTarget(renderer_, stage_);
-        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-        shown = stage_;
-    }
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, shown, nullptr, &picture);
-    SDL_RenderPresent(renderer_);
-    ++framesShown_;
-}
-
-void SdlBackend::renderOnCpu(bool all) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->w <= 0 || surface->h <= 0) return;
-    const PictureLayout layout = pictureLayout(surface->w, surface->h, 640, shownHeight_);
-    if (scaler_.setLayout(layout, 640, shownHeight_)) all = true;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    const SDL_PixelFormat& f = *surface->format;
-    const Target target{reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                         static_cast<std::ptrdiff_t>(layout.y) * surface->pitch) +
-                            layout.x,
-                        surface->pitch / 4, f.Rshift, f.Gshift, f.Bshift, f.Amask};
-    const std::vector<std::pair<int, int>>& runs = scaler_.draw(shownPixels_.data(), changedRows_, all, target);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (all) {
-        SDL_UpdateWindowSurface(window_);
-    } else {
-        if (runs.empty()) return;
-        updateRects_.clear();
-        for (const auto& [begin, end] : runs) {
-            updateRects_.push_back({layout.x, layout.y + begin, layout.width, end - begin});
-        }
-        SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size()));
-    }
-    ++framesShown_;
+    if (presenter_->show(shownPixels_.data(), shownWidth_, shownHeight_, changedRows_, all)) ++framesShown_;
 }
 
 void SdlBackend::askFullScreen() {
@@ -338,9 +246,7 @@ void SdlBackend::handle(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The textures' contents are gone; make them afresh.
-            if (stage_ != nullptr) SDL_DestroyTexture(stage_);
-            if (source_ != nullptr) SDL_DestroyTexture(source_);
-            stage_ = source_ = nullptr;
+            presenter_->deviceLost();
             redrawNeeded_ = true;
             break;
         case SDL_KEYDOWN: {

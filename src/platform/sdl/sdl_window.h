@@ -10,8 +10,8 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/scale.h"
 
 class SdlBackend : public Backend {
 public:
@@ -46,19 +46,10 @@ private:
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
     bool cursorShown(const Screen& screen);
-    void renderOnCpu(bool all);
     void askFullScreen();
-    bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;  // the framebuffer in colours, 640 x its height
-    SDL_Texture* stage_ = nullptr;   // enlarged by whole factors
-    int sourceHeight_ = 0, stageWidth_ = 0, stageHeight_ = 0;
-    bool targetsWork_ = false;
-    bool onCpu_ = false;  // scaled by PictureScaler into the window surface
-    PictureScaler scaler_;
-    std::vector<SDL_Rect> updateRects_;  // of the rows drawn on the CPU; kept between frames
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<SdlAudio> audio_;
 
     Uint64 counterAtStart_ = 0;
@@ -69,7 +60,7 @@ private:
     bool managed_ = true;           // a window manager runs
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
-    int shownHeight_ = 0;
+    int shownWidth_ = 0, shownHeight_ = 0;
     std::vector<bool> changedRows_;  // of the frame being shown
     std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::uint64_t framesShown_ = 0;
