@@ -24,7 +24,15 @@ bool CpuPresenter::show(const std::uint8_t* pixels, int width, int height, const
     const PictureLayout layout = pictureLayout(surface->w, surface->h, width, height);
     if (scaler_.setLayout(layout, width, height)) all = true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (all) {
+        // Black bars beside the picture; the picture itself is drawn over in full.
+        const int right = layout.x + layout.width, bottom = layout.y + layout.height;
+        const SDL_Rect bars[4] = {{0, 0, surface->w, layout.y},
+                                  {0, bottom, surface->w, surface->h - bottom},
+                                  {0, layout.y, layout.x, layout.height},
+                                  {right, layout.y, surface->w - right, layout.height}};
+        SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
     const SDL_PixelFormat& f = *surface->format;
     const Target target{reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                          static_cast<std::ptrdiff_t>(layout.y) * surface->pitch) +

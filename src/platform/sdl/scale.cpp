@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/screen.h"
 
@@ -24,6 +25,29 @@ std::uint32_t mixColours(std::uint32_t a, std::uint32_t b, int w) {
 }
 
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) { return w == 0 ? a : mixColours(a, b, w); }
+
+// mixColours over whole rows, byte by byte: (x·(256 − w) + y·w + 128) >> 8
+// fits 16 bits, so the compiler can do 8 or 16 bytes at a time. A fourth byte
+// equal in both rows (the alpha bits) stays as it is.
+void mixRows(const std::uint32_t* __restrict up, const std::uint32_t* __restrict low, std::uint32_t* __restrict out,
+             std::size_t n, int w) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(up);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(low);
+    auto* to = reinterpret_cast<std::uint8_t*>(out);
+    const auto wa = static_cast<std::uint16_t>(256 - w);
+    const auto wb = static_cast<std::uint16_t>(w);
+    const auto mix = [&](std::size_t i) {
+        to[i] = static_cast<std::uint8_t>((a[i] * wa + b[i] * wb + 128u) >> 8);
+    };
+    const std::size_t bytes = n * 4;
+    // Blocks of a fixed length vectorise even where the compiler weighs a loop cheaply.
+    constexpr std::size_t kBlock = 64;
+    std::size_t i = 0;
+    for (; i + kBlock <= bytes; i += kBlock) {
+        for (std::size_t j = 0; j < kBlock; ++j) mix(i + j);
+    }
+    for (; i < bytes; ++i) mix(i);
+}
 
 }  // namespace
 
@@ -66,8 +90,58 @@ bool PictureScaler::setLayout(const PictureLayout& layout, int sourceWidth, int 
     sourceHeight_ = sourceHeight;
     columns_ = axisMap(layout.width, layout.stageWidth, sourceWidth);
     rows_ = axisMap(layout.height, layout.stageHeight, sourceHeight);
+    // Only a few weights recur along a row (9 at the usual sizes).
+    weights_.clear();
+    columnTable_.resize(columns_.weight.size());
+    for (std::size_t x = 0; x < columns_.weight.size(); ++x) {
+        const int w = columns_.weight[x];
+        auto it = std::find(weights_.begin(), weights_.end(), w);
+        if (it == weights_.end()) it = weights_.insert(weights_.end(), w);
+        columnTable_[x] = static_cast<int>(it - weights_.begin()) * 256;
+    }
+    // Where each column mixes a pixel with its right neighbour (or weighs the
+    // neighbour 0), a row's neighbour pairs can be worked out once.
+    neighbourPairs_ = sourceWidth > 0;
+    for (std::size_t x = 0; x < columns_.weight.size(); ++x) {
+        if (columns_.weight[x] != 0 && columns_.second[x] != columns_.first[x] + 1) neighbourPairs_ = false;
+        if (x > 0 && columns_.first[x] < columns_.first[x - 1]) neighbourPairs_ = false;
+    }
+    if (neighbourPairs_) {
+        columnStart_.assign(static_cast<std::size_t>(sourceWidth) + 1, columns_.first.size());
+        for (std::size_t x = columns_.first.size(); x-- > 0;) {
+            columnStart_[static_cast<std::size_t>(columns_.first[x])] = x;
+        }
+        for (std::size_t i = columnStart_.size() - 1; i-- > 0;) columnStart_[i] = std::min(columnStart_[i], columnStart_[i + 1]);
+    }
+    madeFor_.reset();
     cachedRow_[0] = cachedRow_[1] = -1;
     return true;
+}
+
+void PictureScaler::makeColumnColours(const Target& target) {
+    const int shifts[3] = {target.redShift, target.greenShift, target.blueShift};
+    if (madeFor_ && std::equal(shifts, shifts + 3, madeFor_->shifts) && madeFor_->opaque == target.opaque) {
+        return;
+    }
+    madeFor_ = MadeFor{{shifts[0], shifts[1], shifts[2]}, target.opaque};
+    // Mixing works channel by channel, so it gives the same in any order of
+    // whole bytes below the top one.
+    const int r = target.redShift, g = target.greenShift, b = target.blueShift;
+    targetOrder_ = r != g && g != b && r != b && r % 8 == 0 && g % 8 == 0 && b % 8 == 0 && r <= 16 && g <= 16 &&
+                   b <= 16 && r >= 0 && g >= 0 && b >= 0 && (target.opaque & 0xFFFFFFu) == 0;
+    const auto reorder = [&](std::uint32_t c) {
+        if (!targetOrder_) return c;
+        return (c >> 16 & 255) << r | (c >> 8 & 255) << g | (c & 255) << b;
+    };
+    const std::uint32_t alpha = targetOrder_ ? target.opaque : 0;
+    columnColours_.resize(weights_.size() * 256);
+    for (std::size_t i = 0; i < weights_.size(); ++i) {
+        for (int pair = 0; pair < 256; ++pair) {
+            columnColours_[i * 256 + static_cast<std::size_t>(pair)] =
+                alpha | reorder(blend(rgbOf(pair >> 4), rgbOf(pair & 15), weights_[i]));
+        }
+    }
+    cachedRow_[0] = cachedRow_[1] = -1;
 }
 
 const std::vector<std::uint32_t>& PictureScaler::scaledRow(const std::uint8_t* pixels, int row, int slot) {
@@ -75,8 +149,26 @@ const std::vector<std::uint32_t>& PictureScaler::scaledRow(const std::uint8_t* p
     if (cachedRow_[slot] == row && out.size() == static_cast<std::size_t>(layout_.width)) return out;
     out.resize(static_cast<std::size_t>(layout_.width));
     const std::uint8_t* from = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(sourceWidth_);
-    for (std::size_t x = 0; x < out.size(); ++x) {
-        out[x] = blend(rgbOf(from[columns_.first[x]]), rgbOf(from[columns_.second[x]]), columns_.weight[x]);
+    const int* first = columns_.first.data();
+    const int* table = columnTable_.data();
+    const std::uint32_t* colours = columnColours_.data();
+    std::uint32_t* to = out.data();
+    if (neighbourPairs_) {
+        // One pair per source pixel, for the few picture columns that show it.
+        const std::size_t* next = columnStart_.data() + 1;
+        const std::size_t last = static_cast<std::size_t>(sourceWidth_) - 1;
+        std::size_t x = 0;
+        for (std::size_t i = 0; i < last; ++i) {
+            const int pair = (from[i] & 15) << 4 | (from[i + 1] & 15);
+            for (const std::size_t end = next[i]; x < end; ++x) to[x] = colours[table[x] + pair];
+        }
+        const int pair = (from[last] & 15) * 17;
+        for (const std::size_t end = next[last]; x < end; ++x) to[x] = colours[table[x] + pair];
+    } else {
+        const int* second = columns_.second.data();
+        for (std::size_t x = 0; x < out.size(); ++x) {
+            to[x] = colours[table[x] + ((from[first[x]] & 15) << 4 | (from[second[x]] & 15))];
+        }
     }
     cachedRow_[slot] = row;
     return out;
@@ -86,37 +178,33 @@ const std::vector<std::pair<int, int>>& PictureScaler::draw(const std::uint8_t* 
                                                             const std::vector<bool>& changedRows, bool all,
                                                             const Target& target) {
     runs_.clear();
+    makeColumnColours(target);
     // The cache holds rows of an earlier frame.
     cachedRow_[0] = cachedRow_[1] = -1;
     const auto changed = [&](int row) {
         return all || (row >= 0 && static_cast<std::size_t>(row) < changedRows.size() &&
                        changedRows[static_cast<std::size_t>(row)]);
     };
+    const std::size_t n = static_cast<std::size_t>(layout_.width);
     for (int y = 0; y < layout_.height; ++y) {
         const auto at = static_cast<std::size_t>(y);
         const int a = rows_.first[at], b = rows_.second[at];
         if (!changed(a) && !changed(b)) continue;
         if (runs_.empty() || runs_.back().second != y) runs_.emplace_back(y, y + 1);
         else runs_.back().second = y + 1;
-        // Two slots: a row of the pair stays cached for the next picture row.
+        // Two slots: a row of the pair stays cached for the next picture row,
+        // so each source row is scaled across once.
         const int slotA = cachedRow_[1] == a ? 1 : 0;
-        const std::vector<std::uint32_t>& upper = scaledRow(pixels, a, slotA);
-        const std::vector<std::uint32_t>& lower = a == b ? upper : scaledRow(pixels, b, 1 - slotA);
+        const std::uint32_t* up = scaledRow(pixels, a, slotA).data();
+        const std::uint32_t* low = a == b ? up : scaledRow(pixels, b, 1 - slotA).data();
         const int w = rows_.weight[at];
         std::uint32_t* out = target.origin + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        if (target.redShift == 16 && target.greenShift == 8 && target.blueShift == 0) {
-            // The usual 0xRRGGBB surface needs no repacking.
-            const std::size_t n = upper.size();
-            const std::uint32_t* up = upper.data();
-            const std::uint32_t* low = lower.data();
-            if (w == 0) {
-                for (std::size_t x = 0; x < n; ++x) out[x] = target.opaque | up[x];
-            } else {
-                for (std::size_t x = 0; x < n; ++x) out[x] = target.opaque | mixColours(up[x], low[x], w);
-            }
+        if (targetOrder_) {
+            if (w == 0) std::copy_n(up, n, out);
+            else mixRows(up, low, out, n, w);
         } else {
-            for (std::size_t x = 0; x < upper.size(); ++x) {
-                const std::uint32_t c = blend(upper[x], lower[x], w);
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::uint32_t c = blend(up[x], low[x], w);
                 out[x] = target.opaque | (c >> 16 & 255) << target.redShift | (c >> 8 & 255) << target.greenShift |
                          (c & 255) << target.blueShift;
             }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/sdl/layout.h"
@@ -37,11 +38,31 @@ public:
 
 private:
     const std::vector<std::uint32_t>& scaledRow(const std::uint8_t* pixels, int row, int slot);
+    // The mixed colours of each column for the target's channel order.
+    void makeColumnColours(const Target& target);
 
     PictureLayout layout_;
     int sourceWidth_ = 0, sourceHeight_ = 0;
     AxisMap columns_, rows_;
-    std::vector<std::uint32_t> cache_[2];  // source rows scaled across, 0xRRGGBB
+    // Each column's weight as an index into columnColours_, times 256.
+    std::vector<int> columnTable_;
+    std::vector<int> weights_;  // the distinct column weights
+    // For each distinct weight, the 256 colour pairs mixed, in the working
+    // order: the target's own when its channels are whole bytes 0-23, else
+    // 0xRRGGBB; with the target's alpha bits.
+    std::vector<std::uint32_t> columnColours_;
+    bool targetOrder_ = false;
+    // Every column mixes a source pixel with its right neighbour (or weighs
+    // it 0), and the columns go along the source in order: columnStart_[i]
+    // is the first column of source pixel i (the picture's width past the end).
+    bool neighbourPairs_ = false;
+    std::vector<std::size_t> columnStart_;  // the working order is the target's
+    struct MadeFor {
+        int shifts[3];
+        std::uint32_t opaque;
+    };
+    std::optional<MadeFor> madeFor_;  // the target columnColours_ was made for
+    std::vector<std::uint32_t> cache_[2];  // source rows scaled across, in the working order
     int cachedRow_[2] = {-1, -1};
     std::vector<std::pair<int, int>> runs_;  // kept to spare an allocation per frame
 };

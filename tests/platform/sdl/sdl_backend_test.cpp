@@ -147,6 +147,99 @@ TEST(SdlScale, FilteredRowsMixEachChannelWithTheRowWeight) {
     }
 }
 
+// The picture worked out pixel by pixel the plain way: each picture pixel
+// mixes the four framebuffer pixels around it, across then down, each channel
+// rounded as the renderer rounds it.
+std::uint32_t plainMix(std::uint32_t a, std::uint32_t b, int w) {
+    std::uint32_t c = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t x = a >> shift & 255, y = b >> shift & 255;
+        c |= ((x * static_cast<std::uint32_t>(256 - w) + y * static_cast<std::uint32_t>(w) + 128) >> 8) << shift;
+    }
+    return c;
+}
+
+std::vector<std::uint32_t> plainPicture(const std::vector<std::uint8_t>& pixels, int srcH, const PictureLayout& layout,
+                                        int red, int green, int blue, std::uint32_t opaque) {
+    const AxisMap cols = axisMap(layout.width, layout.stageWidth, 640);
+    const AxisMap rows = axisMap(layout.height, layout.stageHeight, srcH);
+    const auto rgb = [&](int row, int col) {
+        const Rgb& c = kPalette[pixels[static_cast<std::size_t>(row * 640 + col)] & 15];
+        return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    };
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < layout.height; ++y) {
+        const auto yy = static_cast<std::size_t>(y);
+        for (int x = 0; x < layout.width; ++x) {
+            const auto xx = static_cast<std::size_t>(x);
+            const auto across = [&](int row) {
+                return plainMix(rgb(row, cols.first[xx]), rgb(row, cols.second[xx]), cols.weight[xx]);
+            };
+            const std::uint32_t c = plainMix(across(rows.first[yy]), across(rows.second[yy]), rows.weight[yy]);
+            picture.push_back(opaque | (c >> 16 & 255) << red | (c >> 8 & 255) << green | (c & 255) << blue);
+        }
+    }
+    return picture;
+}
+
+// "" when equal, else where the first picture pixel differs.
+std::string firstDifference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width) {
+    if (got.size() != want.size()) return "sizes differ";
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != want[i]) {
+            return "at (" + std::to_string(i % static_cast<std::size_t>(width)) + ", " +
+                   std::to_string(i / static_cast<std::size_t>(width)) + "): " + std::to_string(got[i]) + " instead of " +
+                   std::to_string(want[i]);
+        }
+    }
+    return "";
+}
+
+TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
+    // Random framebuffers (high bits set too: only the low four count) at the
+    // usual sizes, odd ones and a shrunk one, in three channel orders; then a
+    // few changed rows redrawn over the last picture.
+    struct Size {
+        int w, h, srcH;
+    };
+    struct Order {
+        int red, green, blue;
+        std::uint32_t opaque;
+    };
+    unsigned seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (const Size size : {Size{1920, 1080, 350}, Size{1920, 1080, 480}, Size{1366, 768, 400}, Size{1001, 757, 350},
+                            Size{400, 300, 480}, Size{1280, 960, 480}}) {
+        for (const Order order : {Order{16, 8, 0, 0xFF000000u}, Order{0, 8, 16, 0}, Order{24, 16, 8, 0xFFu}}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " from " + std::to_string(size.srcH) +
+                         ", red at " + std::to_string(order.red));
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(640 * size.srcH));
+            for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(next());
+            const PictureLayout layout = pictureLayout(size.w, size.h, 640, size.srcH);
+            PictureScaler scaler;
+            scaler.setLayout(layout, 640, size.srcH);
+            std::vector<std::uint32_t> picture(static_cast<std::size_t>(layout.width * layout.height));
+            const Target target{picture.data(), layout.width, order.red, order.green, order.blue, order.opaque};
+            scaler.draw(pixels.data(), {}, true, target);
+            ASSERT_EQ(firstDifference(picture, plainPicture(pixels, size.srcH, layout, order.red, order.green, order.blue,
+                                                            order.opaque),
+                                      layout.width),
+                      "");
+
+            std::vector<bool> changed(static_cast<std::size_t>(size.srcH), false);
+            for (const int row : {0, 1, 2, 77, 78, size.srcH - 1}) {
+                changed[static_cast<std::size_t>(row)] = true;
+                for (int x = 0; x < 640; ++x) pixels[static_cast<std::size_t>(row * 640 + x)] = static_cast<std::uint8_t>(next());
+            }
+            scaler.draw(pixels.data(), changed, false, target);
+            ASSERT_EQ(firstDifference(picture, plainPicture(pixels, size.srcH, layout, order.red, order.green, order.blue,
+                                                            order.opaque),
+                                      layout.width),
+                      "");
+        }
+    }
+}
+
 // --- Keys ------------------------------------------------------------------------
 
 SDL_Keysym keysym(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
