@@ -27,7 +27,10 @@ public:
     // Show the framebuffer. Called whenever the game waits, and by drawing
     // whenever presentDue() says so.
     virtual void present(const Screen& screen) = 0;
-    // True when long drawing should present again (at least every 16 ms).
+    // True when long drawing should present again: 16 ms after the later of
+    // the last present and the moment the game last stopped waiting. Drawing
+    // shorter than that (a flight step) is shown once, whole, when the game
+    // next waits; longer drawing still shows its progress every 16 ms.
     virtual bool presentDue() { return false; }
 
     // inkey found no key: take input; may block briefly rather than spin.

@@ -11,7 +11,8 @@ constexpr std::int16_t kAmplitude = 6000;
 // A device that has stopped asking for samples for this long no longer
 // paces the clock; the performance counter carries it on.
 constexpr double kStalledSeconds = 1.0;
-// A sound asked for this soon after the last one ended follows on from it.
+// A sound asked for this soon after the last one ended follows on from it
+// (longer for one that begins with a rest, see schedule).
 constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
 constexpr double kLongestSound = 86400;
@@ -110,13 +111,23 @@ double SdlAudio::positionLocked(Uint64 counter) {
 std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
     std::lock_guard lock(mutex_);
     // A sound starts now; samples the device already took stay as they were,
-    // so the start of a tone may be cut by up to one block, but every sound
-    // ends exactly its length after it was asked for. A sound asked for right
-    // after the last one ended follows on from its end, so that a run of
-    // rests (the flight's pace) keeps exact time instead of adding up the
-    // moments it took to ask.
+    // so the start of a tone may be cut by up to one block. A sound asked for
+    // right after the last one ended follows on from its end instead, so that
+    // a run of sounds keeps an absolute beat rather than adding up the
+    // moments it took to ask: a sound that begins with a rest (the flight's
+    // "p64") follows on while it is less late than that rest is long, so a
+    // late step is made up by the next ones; later than that, the beat starts
+    // again from now, with no burst of catch-up.
     auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
-    if (soundBefore_ && lastEnd_ <= base && base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_)) {
+    double leadingRest = 0;
+    for (const Tone& t : tones) {
+        if (t.frequency > 0 || !(t.seconds >= 0) || !std::isfinite(t.seconds)) break;
+        leadingRest += t.seconds;
+    }
+    const double followOn = std::max(kFollowOnSeconds, std::min(leadingRest, kLongestSound)) * rate_;
+    if (soundBefore_ && lastEnd_ <= base &&
+        (base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_) ||
+         static_cast<double>(base - lastEnd_) < followOn)) {
         base = lastEnd_;
     }
     double seconds = 0;

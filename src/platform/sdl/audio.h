@@ -25,8 +25,9 @@ public:
     bool open(std::string& why);
     bool audible() const { return device_ != 0; }
 
-    // Queues the tones from the clock's present position on; returns the
-    // position at which the last one ends.
+    // Queues the tones from the clock's present position on, or from where
+    // the last sound ended when they follow on from it; returns the position
+    // at which the last one ends.
     std::uint64_t schedule(const std::vector<Tone>& tones);
     // Seconds until the clock reaches position (0 or less once it has).
     double secondsUntil(std::uint64_t position);

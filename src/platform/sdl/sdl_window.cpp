@@ -21,7 +21,9 @@
 
 namespace {
 
-// Long drawing shows a new frame at least this often.
+// Long drawing shows a new frame at least this often, counted from the end
+// of the last wait: a step shorter than this (a flight step's drawing) shows
+// one whole frame, when its rest begins.
 constexpr double kFrameSeconds = 0.016;
 // Waiting blocks on events (a key or a window event wakes it at once) for at
 // most this long at a time: a game waiting for a key comes round this often,
@@ -142,7 +144,7 @@ double SdlBackend::secondsSinceMidnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
 }
 
-bool SdlBackend::presentDue() { return now() - lastPresent_ >= kFrameSeconds; }
+bool SdlBackend::presentDue() { return now() - std::max(lastPresent_, waitEnded_) >= kFrameSeconds; }
 
 bool SdlBackend::cursorShown(const Screen& screen) {
     if (!screen.inputCursor) return false;
@@ -151,7 +153,8 @@ bool SdlBackend::cursorShown(const Screen& screen) {
 }
 
 void SdlBackend::present(const Screen& screen) {
-    pumpEvents();
+    // Events only: a redraw they ask for is done once, with the new frame.
+    takeEvents();
     lastPresent_ = now();
     const std::vector<std::uint8_t>* frame = &screen.pixels;
     if (cursorShown(screen)) {
@@ -196,7 +199,9 @@ void SdlBackend::render(bool all) {
         shownPixels_.size() != static_cast<std::size_t>(shownWidth_) * static_cast<std::size_t>(shownHeight_)) {
         return;
     }
-    if (presenter_->show(shownPixels_.data(), shownWidth_, shownHeight_, changedRows_, all)) ++framesShown_;
+    if (!presenter_->show(shownPixels_.data(), shownWidth_, shownHeight_, changedRows_, all)) return;
+    ++framesShown_;
+    if (frameLog_ != nullptr) frameLog_->push_back(now());
 }
 
 void SdlBackend::askFullScreen() {
@@ -273,9 +278,13 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
-void SdlBackend::pumpEvents() {
+void SdlBackend::takeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
+}
+
+void SdlBackend::pumpEvents() {
+    takeEvents();
     if (redrawNeeded_ && shownHeight_ > 0) render(true);
 }
 
@@ -297,12 +306,14 @@ void SdlBackend::waitForEvents(double seconds) {
 }
 
 void SdlBackend::idle() {
+    const WaitEnd end{*this};
     pumpEvents();
     if (keyWaiting()) return;
     waitForEvents(kEventWaitSeconds);
 }
 
 void SdlBackend::waitUntil(double deadline, bool untilKey) {
+    const WaitEnd end{*this};
     const std::uint64_t pressesBefore = keyPresses();
     for (;;) {
         pumpEvents();
@@ -314,6 +325,7 @@ void SdlBackend::waitUntil(double deadline, bool untilKey) {
 }
 
 void SdlBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
+    const WaitEnd waitEnd{*this};
     const std::uint64_t end = audio_->schedule(tones);
     // Leaving early (the window closed) stops the sound with the program.
     struct Stop {

@@ -35,10 +35,15 @@ public:
     void toggleFullScreen();
     // Frames put on the display so far.
     std::uint64_t framesShown() const { return framesShown_; }
+    // For tests and benchmarks: now() of every frame put on the display from
+    // here on is appended to log (nullptr stops it).
+    void logFrames(std::vector<double>* log) { frameLog_ = log; }
     bool audible() const { return audio_->audible(); }
 
 private:
     // Takes every pending event; closing the window throws ProgramEnd.
+    void takeEvents();
+    // takeEvents, and the redraw they ask for.
     void pumpEvents();
     void handle(const SDL_Event& event);
     // Blocks for at most seconds until an event comes, and takes it.
@@ -55,6 +60,12 @@ private:
     Uint64 counterAtStart_ = 0;
     double counterRate_ = 1;
     double lastPresent_ = -1;
+    double waitEnded_ = -1;  // when the game last stopped waiting
+    // Marks the end of a wait however it ends.
+    struct WaitEnd {
+        SdlBackend& backend;
+        ~WaitEnd() { backend.waitEnded_ = backend.now(); }
+    };
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool managed_ = true;           // a window manager runs
@@ -64,6 +75,7 @@ private:
     std::vector<bool> changedRows_;  // of the frame being shown
     std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::uint64_t framesShown_ = 0;
+    std::vector<double>* frameLog_ = nullptr;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;
 };

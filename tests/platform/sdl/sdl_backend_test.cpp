@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "field/terrain.h"
+#include "game/game_state.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/internal.h"
@@ -21,6 +23,7 @@
 #include "platform/sdl/keys.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/scale.h"
+#include "shot/flight.h"
 
 namespace {
 
@@ -462,6 +465,78 @@ TEST_F(SdlOnDisplay, AnUnchangedFrameIsNotDrawnAgain) {
     fillBox(10, 10, 20, 20, 14);
     presentNow();
     EXPECT_GE(backend_->framesShown(), shown + 1);
+}
+
+// The window, noting for each flight step (from the end of one rest to the
+// start of the next) how long it drew, the frames it put on the display and
+// whether its picture changed.
+class StepRecordingBackend : public SdlBackend {
+public:
+    struct Step {
+        double drawingSeconds;
+        std::uint64_t frames;
+        bool changed;
+    };
+    std::vector<Step> steps;
+
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+        if (restEnded_ >= 0) {
+            steps.push_back({now() - restEnded_, framesShown() - framesAtRestEnd_, screen().pixels != lastRestPixels_});
+        }
+        lastRestPixels_ = screen().pixels;
+        SdlBackend::playSound(kind, text, tones);
+        restEnded_ = now();
+        framesAtRestEnd_ = framesShown();
+    }
+
+private:
+    double restEnded_ = -1;
+    std::uint64_t framesAtRestEnd_ = 0;
+    std::vector<std::uint8_t> lastRestPixels_;
+};
+
+TEST_F(SdlOnDisplay, AFlightStepShowsItsWholeFrameOnceWhenItsRestBegins) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto recording = std::make_unique<StepRecordingBackend>();
+    StepRecordingBackend& window = *recording;
+    backend_ = std::move(recording);
+    installBackend(backend_.get());
+    game = GameState{};
+    game.scoreMaximum = 32767;
+    setScreenMode(BattleScreen);
+    setUpBattlefield(1);
+    presentNow();
+    // A short shot of both shells, some 70 steps, and their explosions.
+    fireShots(40, groundHeight(50) - 43, 1.2, 40, 613, groundHeight(643) - 43, 1.9, 40, 1.5);
+    ASSERT_GE(window.steps.size(), 50u);
+    int changedSteps = 0;
+    for (std::size_t i = 0; i < window.steps.size(); ++i) {
+        const StepRecordingBackend::Step& step = window.steps[i];
+        SCOPED_TRACE("step " + std::to_string(i) + ", drawn in " + std::to_string(step.drawingSeconds * 1000) + " ms");
+        // The frame handed over as the rest begins is the whole step's; any
+        // frame before it is half-drawn, and only drawing that takes longer
+        // than a frame's time shows its progress.
+        if (step.changed) {
+            ++changedSteps;
+            EXPECT_GE(step.frames, 1u);
+        }
+        if (step.drawingSeconds < 0.016) {
+            EXPECT_LE(step.frames, 1u);
+        }
+    }
+    EXPECT_GE(changedSteps, 50);
+}
+
+TEST_F(SdlOnDisplay, LongDrawingStillShowsItsProgress) {
+    open("dummy");
+    setScreenMode(BattleScreen);
+    playMusic("p64");
+    // 80 ms of drawing without a wait (a burning fortress): a frame at
+    // least every 16 ms of it.
+    const std::uint64_t before = backend_->framesShown();
+    const double start = backend_->now();
+    for (int colour = 0; backend_->now() - start < 0.080; ++colour) fillBox(10, 10, 20, 20, colour % 16);
+    EXPECT_GE(backend_->framesShown() - before, 3u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ if(TARGET tolmark_sdl)
 
   # The backend's own tests; those that need a display run on Xvfb.
   add_executable(sdl_backend_tests ${sdl_dir}/sdl_backend_test.cpp)
-  target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl GTest::gtest_main)
+  target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl tolmark_game GTest::gtest_main)
   add_test(NAME sdl_backend_tests COMMAND bash ${sdl_dir}/with_xvfb.sh $<TARGET_FILE:sdl_backend_tests>)
   set_tests_properties(sdl_backend_tests PROPERTIES ENVIRONMENT "${sdl_lsan}" TIMEOUT 600)
 
