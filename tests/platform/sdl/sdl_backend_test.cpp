@@ -539,4 +539,17 @@ TEST_F(SdlOnDisplay, LongDrawingStillShowsItsProgress) {
     EXPECT_GE(backend_->framesShown() - before, 3u);
 }
 
+TEST_F(SdlOnDisplay, AModeChangeRedrawsTheWindowOnce) {
+    open("dummy");
+    setScreenMode(TitleScreen);
+    presentNow();
+    playMusic("p8");  // the window settles
+    for (const ScreenMode mode : {BattleScreen, TextScreen, TitleScreen}) {
+        const std::uint64_t before = backend_->framesShown();
+        setScreenMode(mode);
+        presentNow();
+        EXPECT_EQ(backend_->framesShown() - before, 1u) << "mode " << mode;
+    }
+}
+
 }  // namespace
