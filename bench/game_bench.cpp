@@ -9,6 +9,7 @@
 #include "field/explosion.h"
 #include "field/terrain.h"
 #include "game/game_state.h"
+#include "plain_report.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "shot/flight.h"
@@ -110,9 +111,10 @@ void BM_FlightStepWithBothTrails(benchmark::State& state) {
     }
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
     state.counters["share_of_step_%"] = share.of(static_cast<double>(steps));
+    state.SetLabel("time per whole shot, share per step");
 }
 BENCHMARK(BM_FlightStepWithBothTrails)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TOLMARK_BENCHMARK_MAIN()

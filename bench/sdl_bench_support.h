@@ -65,7 +65,8 @@ inline bool haveDisplay(int width = 1280, int height = 960) {
     }
     xvfbPid = pid;
     std::atexit(stopXvfb);
-    const std::string name = ":" + std::string(buffer, buffer[got - 1] == '\n' ? got - 1 : got);
+    std::string name = ":";
+    name.append(buffer, buffer[got - 1] == '\n' ? got - 1 : got);
     setenv("DISPLAY", name.c_str(), 1);
     return true;
 }

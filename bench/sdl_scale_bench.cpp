@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "plain_report.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/scale.h"
 
@@ -41,4 +42,4 @@ BENCHMARK(BM_ConvertTitleFrame)->Args({1280, 960})->Args({1920, 1080})->Unit(ben
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TOLMARK_BENCHMARK_MAIN()

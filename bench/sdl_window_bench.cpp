@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "game/start_up.h"
+#include "plain_report.h"
 #include "platform/console.h"
 #include "platform/internal.h"
 #include "sdl_bench_support.h"
@@ -44,20 +45,41 @@ void BM_PresentChangedBattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentChangedBattleFrame)->Unit(benchmark::kMillisecond);
 
-// A step of the flight: two shells a few pixels further on.
+// A step of the flight as the game draws it: for each of the two shells a
+// new white segment, three older ones recoloured and the oldest erased, so
+// several row ranges change, then the frame is shown.
 void BM_PresentFlightStep(benchmark::State& state) {
     if (!sdl_bench::displayFor(state)) return;
     const sdl_bench::Window window;
     setScreenMode(BattleScreen);
     presentNow();
+    struct Point {
+        double x, y;
+    };
+    // A shell's place after n steps of 0.1 s at 70 m/s, fired at 60 degrees.
+    const auto at = [](int n, bool right) {
+        const double t = 0.1 * n;
+        const double x = 40 + 35 * t;
+        return Point{right ? 600 - x : x, 300 - (60.6 * t - 4.903 * t * t)};
+    };
+    constexpr int kFlightSteps = 120;  // then the flight begins again
+    const int ages[] = {0, 1, 3, 5, 9};
+    const int colours[2][5] = {{15, 11, 9, 1, 0}, {15, 14, 12, 4, 0}};
     int step = 0;
     for (auto _ : state) {
-        const double x = 40 + (step % 500), y = 300 - (step % 250);
-        fillBox(x, y, x + 1, y + 1, 15);
-        fillBox(600 - x, y, 601 - x, y + 1, 15);
+        const int n = step % kFlightSteps + 1;
+        for (const bool right : {false, true}) {
+            for (int i = 0; i < 5; ++i) {
+                const int end = n - ages[i];
+                if (end < 1) continue;
+                const Point a = at(end - 1, right), b = at(end, right);
+                drawLine(a.x, a.y, b.x, b.y, colours[right ? 1 : 0][i]);
+            }
+        }
         ++step;
         presentNow();
     }
+    state.SetLabel("per step");
 }
 BENCHMARK(BM_PresentFlightStep)->Unit(benchmark::kMicrosecond);
 
@@ -114,11 +136,11 @@ void BM_TitleWaitingTenSeconds(benchmark::State& state) {
     }
     const double seconds = waitEnds.wall - waitBegins.wall;
     state.counters["wait_s"] = seconds;
-    state.counters["cpu_percent"] = 100.0 * (waitEnds.cpu - waitBegins.cpu) / seconds;
+    state.counters["cpu_%"] = 100.0 * (waitEnds.cpu - waitBegins.cpu) / seconds;
     state.counters["peak_rss_MB"] = sdl_bench::peakRssMegabytes();
 }
 BENCHMARK(BM_TitleWaitingTenSeconds)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TOLMARK_BENCHMARK_MAIN()

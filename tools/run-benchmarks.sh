@@ -10,5 +10,5 @@ if [ "${#programs[@]}" -eq 0 ]; then
 fi
 for p in "${programs[@]}"; do
   echo "== $(basename "$p")"
-  "$p" --benchmark_counters_tabular=true
+  "$p"
 done
