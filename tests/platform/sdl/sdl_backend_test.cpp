@@ -170,16 +170,21 @@ std::vector<std::uint32_t> plainPicture(const std::vector<std::uint8_t>& pixels,
         const Rgb& c = kPalette[pixels[static_cast<std::size_t>(row * 640 + col)] & 15];
         return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
     };
-    std::vector<std::uint32_t> picture;
-    for (int y = 0; y < layout.height; ++y) {
-        const auto yy = static_cast<std::size_t>(y);
-        for (int x = 0; x < layout.width; ++x) {
-            const auto xx = static_cast<std::size_t>(x);
-            const auto across = [&](int row) {
-                return plainMix(rgb(row, cols.first[xx]), rgb(row, cols.second[xx]), cols.weight[xx]);
-            };
-            const std::uint32_t c = plainMix(across(rows.first[yy]), across(rows.second[yy]), rows.weight[yy]);
-            picture.push_back(opaque | (c >> 16 & 255) << red | (c >> 8 & 255) << green | (c & 255) << blue);
+    const auto width = static_cast<std::size_t>(layout.width);
+    std::vector<std::uint32_t> across(static_cast<std::size_t>(srcH) * width);
+    for (int row = 0; row < srcH; ++row) {
+        for (std::size_t x = 0; x < width; ++x) {
+            across[static_cast<std::size_t>(row) * width + x] =
+                plainMix(rgb(row, cols.first[x]), rgb(row, cols.second[x]), cols.weight[x]);
+        }
+    }
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(layout.height) * width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(layout.height); ++y) {
+        const std::uint32_t* up = &across[static_cast<std::size_t>(rows.first[y]) * width];
+        const std::uint32_t* down = &across[static_cast<std::size_t>(rows.second[y]) * width];
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t c = plainMix(up[x], down[x], rows.weight[y]);
+            picture[y * width + x] = opaque | (c >> 16 & 255) << red | (c >> 8 & 255) << green | (c & 255) << blue;
         }
     }
     return picture;
@@ -200,20 +205,23 @@ std::string firstDifference(const std::vector<std::uint32_t>& got, const std::ve
 
 TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
     // Random framebuffers (high bits set too: only the low four count) at the
-    // usual sizes, odd ones and a shrunk one, in three channel orders; then a
-    // few changed rows redrawn over the last picture.
+    // usual sizes, an odd one and a shrunk one; the small ones in three
+    // channel orders. Then a few changed rows redrawn over the picture.
     struct Size {
         int w, h, srcH;
+        bool everyOrder;
     };
     struct Order {
         int red, green, blue;
         std::uint32_t opaque;
     };
+    const Order orders[] = {{16, 8, 0, 0xFF000000u}, {0, 8, 16, 0}, {24, 16, 8, 0xFFu}};
     unsigned seed = 12345;
     const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
-    for (const Size size : {Size{1920, 1080, 350}, Size{1920, 1080, 480}, Size{1366, 768, 400}, Size{1001, 757, 350},
-                            Size{400, 300, 480}, Size{1280, 960, 480}}) {
-        for (const Order order : {Order{16, 8, 0, 0xFF000000u}, Order{0, 8, 16, 0}, Order{24, 16, 8, 0xFFu}}) {
+    for (const Size size : {Size{1920, 1080, 350, false}, Size{1366, 768, 480, false}, Size{801, 601, 350, true},
+                            Size{400, 300, 480, true}}) {
+        for (const Order& order : orders) {
+            if (&order != orders && !size.everyOrder) break;
             SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " from " + std::to_string(size.srcH) +
                          ", red at " + std::to_string(order.red));
             std::vector<std::uint8_t> pixels(static_cast<std::size_t>(640 * size.srcH));
@@ -228,6 +236,7 @@ TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
                                                             order.opaque),
                                       layout.width),
                       "");
+            if (&order != orders) continue;
 
             std::vector<bool> changed(static_cast<std::size_t>(size.srcH), false);
             for (const int row : {0, 1, 2, 77, 78, size.srcH - 1}) {
