@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean web serve-web
 
 all: build
 
@@ -42,7 +42,7 @@ test-fuzz: deps
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WEB_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
@@ -70,3 +70,20 @@ package: build
 # The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
 screenshots: deps
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
+
+# --- The game in a browser -----------------------------------------------------
+# make web: the page as a static folder, $(WEB_BUILD)/web/, for any web server.
+# The favicon is drawn by the native icon tool, so that is built first.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+
+web: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark-make-icons -j$(JOBS)
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DTOLMARK_ICON_TOOL=$(abspath $(BUILD))/tolmark-make-icons
+	cmake --build $(WEB_BUILD) -j$(JOBS)
+
+serve-web: web
+	@echo "Tolmark in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web

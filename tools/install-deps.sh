@@ -11,6 +11,12 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils
 )
+# The browser build and its tests (make web, make test): emscripten for the
+# page, chromium to run it, node and npm for playwright-core. A node that
+# brings its own npm (not Debian's) is kept.
+web_packages=(emscripten chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
+packages+=("${web_packages[@]}")
 [ "$#" -gt 0 ] && packages+=("$@")
 
 missing=()

@@ -12,20 +12,34 @@ EM_JS(void, tolmark_draw_frame, (const void* rgba, int width, int height), {
     if (canvas.height !== height) canvas.height = height;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     t.context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    // A test may ask for the moment of each frame; the game never reads it.
+});
+
+EM_JS(void, tolmark_presented, (), {
+    // A test may ask for the moment of each present; the game never reads it.
     if (Array.isArray(window.tolmarkFrames)) window.tolmarkFrames.push(performance.now());
 });
 
 EM_ASYNC_JS(void, tolmark_wait, (double milliseconds), {
     const t = Module.tolmark || (Module.tolmark = {});
     await new Promise(resolve => {
-        const timer = setTimeout(done, Math.max(0, Math.ceil(milliseconds)));
+        let timer = null;
         function done() {
-            clearTimeout(timer);
+            if (timer !== null) clearTimeout(timer);
             t.wake = null;
             resolve();
         }
         t.wake = done;
+        if (milliseconds > 0) {
+            timer = setTimeout(done, Math.ceil(milliseconds));
+        } else {
+            // A message comes back at once; a timeout would be held for 4 ms
+            // once timeouts nest.
+            if (!t.channel) {
+                t.channel = new MessageChannel();
+                t.channel.port1.onmessage = () => { if (t.wake) t.wake(); };
+            }
+            t.channel.port2.postMessage(0);
+        }
     });
 });
 
@@ -117,6 +131,7 @@ EM_JS(void, tolmark_silence, (), {
 namespace page {
 
 void drawFrame(const std::uint32_t* rgba, int width, int height) { tolmark_draw_frame(rgba, width, height); }
+void presented() { tolmark_presented(); }
 void wait(double milliseconds) { tolmark_wait(milliseconds); }
 void wake() { tolmark_wake(); }
 double secondsSinceMidnight() { return tolmark_seconds_since_midnight(); }

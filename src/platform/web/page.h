@@ -7,8 +7,11 @@ namespace page {
 
 // The canvas shows width x height RGBA pixels (its size follows them).
 void drawFrame(const std::uint32_t* rgba, int width, int height);
-// Waits for at most milliseconds, or until wake() is called; the browser's
-// event loop runs meanwhile (the C++ stack is suspended by asyncify).
+// The game presented a frame (changed or not); only a test hook listens.
+void presented();
+// Waits for at most milliseconds (0: lets the browser run once), or until
+// wake() is called; the browser's event loop runs meanwhile (asyncify
+// suspends the C++ stack).
 void wait(double milliseconds);
 // Ends a running wait early (a key came).
 void wake();

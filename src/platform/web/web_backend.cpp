@@ -56,6 +56,9 @@ public:
 private:
     static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
     bool takeKey(const EmscriptenKeyboardEvent& event);
+    // Puts the frame (with the input cursor, when it blinks on) on the canvas
+    // if it differs from the one shown.
+    void show(const Screen& screen);
     // Lets the browser run for at most seconds (a key ends it early).
     void pause(double seconds);
 
@@ -119,9 +122,20 @@ bool WebBackend::presentDue() {
 
 void WebBackend::present(const Screen& screen) {
     lastPresent_ = now();
+    const bool drawing = drawingPresent_;
+    drawingPresent_ = false;
+    if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(640 * screen.height)) {
+        show(screen);
+        page::presented();
+    }
+    // No wait follows: the browser paints (and takes keys) only when the page
+    // lets it run.
+    if (drawing) pause(0);
+}
+
+void WebBackend::show(const Screen& screen) {
     const std::vector<std::uint8_t>* frame = &screen.pixels;
     const int width = 640, height = screen.height;
-    if (height <= 0 || frame->size() != static_cast<std::size_t>(width * height)) return;
     if (screen.inputCursor && std::fmod(now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds) {
         // The cursor is the display's, never part of the framebuffer: two
         // lines near the foot of the cursor's cell, in the typing colour.
@@ -135,20 +149,14 @@ void WebBackend::present(const Screen& screen) {
         }
         frame = &withCursor_;
     }
-    if (height != shownHeight_ || *frame != shown_) {
-        shown_ = *frame;
-        shownHeight_ = height;
-        colours_.resize(shown_.size());
-        std::uint32_t palette[16];
-        for (int i = 0; i < 16; ++i) palette[i] = rgba(kPalette[static_cast<std::size_t>(i)]);
-        for (std::size_t i = 0; i < shown_.size(); ++i) colours_[i] = palette[shown_[i] & 15];
-        page::drawFrame(colours_.data(), width, height);
-    }
-    if (drawingPresent_) {
-        // The browser paints only when the page lets it run.
-        drawingPresent_ = false;
-        pause(0);
-    }
+    if (height == shownHeight_ && *frame == shown_) return;
+    shown_ = *frame;
+    shownHeight_ = height;
+    colours_.resize(shown_.size());
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = rgba(kPalette[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < shown_.size(); ++i) colours_[i] = palette[shown_[i] & 15];
+    page::drawFrame(colours_.data(), width, height);
 }
 
 void WebBackend::idle() {

@@ -1,0 +1,22 @@
+# The page in Debian's chromium, driven by playwright-core (tests/web/*_test.js).
+# Two fixtures come first: the page built with emscripten into web-page/, and
+# playwright-core installed from the lock file into web-node/. Each test
+# compares the page with the headless driver's snapshots of the same keys.
+# Not in the sanitizer build: nothing of the native code runs in the browser.
+if(NOT TOLMARK_SANITIZE)
+  set(web_page_dir ${CMAKE_BINARY_DIR}/web-page)
+  set(web_node_dir ${CMAKE_BINARY_DIR}/web-node)
+  add_test(NAME web_page_build
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/prepare.sh page ${CMAKE_SOURCE_DIR} ${web_page_dir}
+                   $<TARGET_FILE:tolmark-make-icons>)
+  set_tests_properties(web_page_build PROPERTIES FIXTURES_SETUP web_page SKIP_RETURN_CODE 77 TIMEOUT 900)
+  add_test(NAME web_node_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/prepare.sh node ${web_node_dir})
+  set_tests_properties(web_node_install PROPERTIES FIXTURES_SETUP web_node SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+  foreach(name title match page)
+    add_test(NAME web_${name} COMMAND node ${CMAKE_CURRENT_LIST_DIR}/${name}_test.js)
+    set_tests_properties(web_${name} PROPERTIES
+      FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300
+      ENVIRONMENT "NODE_PATH=${web_node_dir}/node_modules;TOLMARK_WEB_DIR=${web_page_dir}/web;TOLMARK_HEADLESS=$<TARGET_FILE:tolmark-headless>")
+  endforeach()
+endif()
