@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean web serve-web
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean web serve-web bench-web
 
 all: build
 
@@ -87,3 +87,7 @@ web: deps
 serve-web: web
 	@echo "Tolmark in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
+
+# Size, load time, CPU at the title and the flight's beat of the page in chromium.
+bench-web: web
+	bash tools/web-bench.sh $(WEB_BUILD)

@@ -163,8 +163,13 @@ async function openGame(expectedDir) {
             else await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
             await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
         },
+        // Types the characters one by one, each once the game has taken the
+        // one before (its buffer holds 16 keys).
         async type(text) {
-            for (const c of text) await this.press(c);
+            for (const c of text) {
+                await this.press(c);
+                await page.waitForFunction(() => Module._tolmark_buffered_keys() === 0, null, { polling: 5 });
+            }
         },
         // Differing pixels between the canvas and a snapshot in a region
         // (x0, y0, x1, y1; the whole picture when left out); -1 when the sizes differ.

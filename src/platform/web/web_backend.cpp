@@ -234,6 +234,10 @@ int WebBackend::runShellCommand(std::string_view command) {
 
 }  // namespace
 
+// For tests that type faster than the game reads: how many keys wait in the
+// buffer. Nothing of the page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE int tolmark_buffered_keys() { return bufferedKeys(); }
+
 std::unique_ptr<Backend> openWebBackend() { return std::make_unique<WebBackend>(); }
 
 void showGameOver() { page::hideGame(); }
