@@ -30,9 +30,7 @@ async function loadToFirstFrame() {
     const times = [];
     for (let i = 0; i < 5; ++i) {
         const game = await lib.openGame();
-        await game.page.addInitScript(() => { window.tolmarkFrames = []; });
         await game.load();
-        await game.page.waitForFunction(() => window.tolmarkFrames.length > 0);
         // performance.now() counts from the start of the navigation.
         times.push(await game.page.evaluate(() => window.tolmarkFrames[0]));
         await game.close();
@@ -101,7 +99,6 @@ lib.run(async () => {
     await loadToFirstFrame();
     const game = await lib.openGame();
     try {
-        await game.page.addInitScript(() => { window.tolmarkFrames = []; });
         await game.load();
         await game.page.waitForTimeout(3000);  // the title is drawn
         await rendererCpu(game);

@@ -149,8 +149,11 @@ async function openGame(expectedDir) {
     const cdp = await page.context().newCDPSession(page);
     const game = {
         page, url, problems,
+        // Loads the page and waits for its first frame.
         async load() {
+            await page.addInitScript(() => { window.tolmarkFrames = []; });
             await page.goto(url);
+            await page.waitForFunction(() => window.tolmarkFrames.length > 0);
         },
         // A key by its name in namedKeys or its character; { alt: true } holds Alt.
         async press(name, { alt = false } = {}) {
@@ -163,10 +166,11 @@ async function openGame(expectedDir) {
             else await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
             await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
         },
-        // Types the characters one by one, each once the game has taken the
-        // one before (its buffer holds 16 keys).
-        async type(text) {
-            for (const c of text) {
+        // Types the characters of a text (or the keys of a list of names) one
+        // by one, each once the game has taken the one before (its buffer
+        // holds 16 keys).
+        async type(keys) {
+            for (const c of keys) {
                 await this.press(c);
                 await page.waitForFunction(() => Module._tolmark_buffered_keys() === 0, null, { polling: 5 });
             }

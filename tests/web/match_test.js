@@ -11,6 +11,7 @@ const { openGame, headlessRun, run, assert } = require('./lib');
 // the game waits for its next key, as the page's keys are typed there too.
 const script = `
 wait 3
+snap title
 key x
 key j
 type Jörg
@@ -57,10 +58,8 @@ run(async () => {
     const game = await openGame(expected);
     const page = game.page;
     try {
-        await page.addInitScript(() => { window.tolmarkFrames = []; });
         await game.load();
-        await page.waitForFunction(() => document.getElementById('screen').width === 640);
-        await page.waitForTimeout(2500);
+        await game.waitForPicture('title.png');
         await game.press('x');
         await game.press('j');
         await game.type('Jörg');
@@ -73,7 +72,8 @@ run(async () => {
         await game.press('Enter');
         await game.waitForPicture('aim1.png', panels);
 
-        await game.type('wwwwwwwwwawwwww999999999599999');
+        // The right player's 9 from the keypad, where Num Lock is off.
+        await game.type([...'wwwwwwwwwawwwww', ...Array(9).fill('Numpad9'), '5', ...Array(5).fill('Numpad9')]);
         await game.waitForPicture('aim2.png', panels);
 
         // Round 1: both confirm; the shells fly and the round comes back to aiming.
@@ -85,7 +85,7 @@ run(async () => {
                                    { timeout: 20000, polling: 20 });
         let seen = await game.picture();
         for (let i = 0; i < 3; ++i) {
-            await page.waitForTimeout(100);
+            await page.waitForTimeout(200);
             const now = await game.picture();
             assert.notEqual(now, seen, 'the shells stopped moving within the first flight');
             seen = now;

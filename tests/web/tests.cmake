@@ -2,7 +2,12 @@
 # Two fixtures come first: the page built with emscripten into web-page/, and
 # playwright-core installed from the lock file into web-node/. Each test
 # compares the page with the headless driver's snapshots of the same keys.
-# Not in the sanitizer build: nothing of the native code runs in the browser.
+# The key mapping is plain C++ and is also tested natively (web_keys_tests).
+add_executable(web_keys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/keys.cpp)
+target_link_libraries(web_keys_tests PRIVATE tolmark_platform GTest::gtest_main)
+gtest_discover_tests(web_keys_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+# The browser tests are not in the sanitizer build: no native code of theirs runs.
 if(NOT TOLMARK_SANITIZE)
   set(web_page_dir ${CMAKE_BINARY_DIR}/web-page)
   set(web_node_dir ${CMAKE_BINARY_DIR}/web-node)
