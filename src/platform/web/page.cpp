@@ -99,6 +99,11 @@ EM_JS(double, tolmark_audio_time, (), {
     return t.lastAudioTime;
 });
 
+EM_JS(double, tolmark_audio_schedule_time, (), {
+    const t = Module.tolmark;
+    return t && t.audio ? t.audio.currentTime : -1;
+});
+
 EM_JS(void, tolmark_schedule_tone, (double frequency, double start, double end), {
     const t = Module.tolmark;
     if (!t || !t.audio) return;
@@ -139,6 +144,7 @@ void toggleFullScreen() { tolmark_toggle_full_screen(); }
 void hideGame() { tolmark_hide_game(); }
 void startAudio() { tolmark_start_audio(); }
 double audioTime() { return tolmark_audio_time(); }
+double audioScheduleTime() { return tolmark_audio_schedule_time(); }
 void scheduleTone(double frequency, double start, double end) { tolmark_schedule_tone(frequency, start, end); }
 void silence() { tolmark_silence(); }
 

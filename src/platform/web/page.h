@@ -27,6 +27,8 @@ void startAudio();
 // The audio context's clock in seconds, as far as it has reached the
 // speakers; negative while the context does not run.
 double audioTime();
+// The audio context's own time: the soonest a tone can be scheduled.
+double audioScheduleTime();
 // A square wave from start to end on the audio clock.
 void scheduleTone(double frequency, double start, double end);
 // Stops every tone scheduled and not yet ended.

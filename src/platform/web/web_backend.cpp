@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,9 +24,6 @@ constexpr double kFrameSeconds = 0.016;
 constexpr double kIdleSeconds = 0.25;
 // The line-input cursor is on and off for this long each.
 constexpr double kCursorBlinkSeconds = 0.25;
-// A sound with tones asked for this soon after the last sound ended follows
-// on from it.
-constexpr double kFollowOnSeconds = 0.004;
 // An audio clock that has not reached a sound's end this long after it
 // should have no longer holds the game up.
 constexpr double kAudioGraceSeconds = 0.5;
@@ -183,41 +179,39 @@ void WebBackend::waitUntil(double deadline, bool untilKey) {
 void WebBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
     const double audioNow = page::audioTime();
     const bool onAudio = audioNow >= 0;
-    const double start = onAudio ? audioNow : now();
+    // What is heard now, and the soonest a tone can start: the audio context
+    // runs ahead of its speakers by the output's latency.
+    const double heard = onAudio ? audioNow : now();
+    const double earliest = onAudio ? std::max(heard, page::audioScheduleTime()) : heard;
     double total = 0;
     bool silent = true;
     for (const Tone& t : tones) {
         if (t.seconds > 0 && std::isfinite(t.seconds)) total += t.seconds;
         if (t.frequency > 0) silent = false;
     }
-    // Rests keep a beat: each ends at the last one's end plus its length
-    // while the game is less than one rest behind, so that a flight keeps
-    // its pace however long each step took to draw; further behind, the beat
-    // starts again from now. A sound with tones follows on only from a sound
-    // that has just ended, so that none of its notes is lost.
-    double base = start;
-    if (onAudio == lastOnAudio_) {
-        const double behind = start - lastSoundEnd_;
-        if (silent ? behind < total : behind >= 0 && behind <= kFollowOnSeconds) base = lastSoundEnd_;
-    }
-    double at = base;
+    // Rests keep a beat: each ends at the last sound's end plus its length
+    // while the game is less than one rest behind, so that a flight keeps its
+    // pace however long each step took to draw; further behind, the beat
+    // starts again from now. Tones start as soon as they can be heard whole.
+    double base = silent ? heard : earliest;
+    if (silent && onAudio == lastOnAudio_ && heard - lastSoundEnd_ < total) base = lastSoundEnd_;
     double offset = 0;
     for (const Tone& t : tones) {
         if (!(t.seconds > 0) || !std::isfinite(t.seconds)) continue;
+        if (onAudio && t.frequency > 0) page::scheduleTone(t.frequency, base + offset, base + offset + t.seconds);
         offset += t.seconds;
-        const double end = base + offset;
-        if (onAudio && t.frequency > 0 && end > start) page::scheduleTone(t.frequency, std::max(at, start), end);
-        at = end;
     }
     const double end = base + total;
     lastOnAudio_ = onAudio;
     lastSoundEnd_ = end;
 
-    const double latest = now() + (end - start) + kAudioGraceSeconds;
+    // The same end on the page's clock, for an audio clock that stops.
+    const double pageEnd = now() + (end - heard);
     for (;;) {
         const double clock = onAudio ? page::audioTime() : now();
-        const double left = end - clock;
-        if (!(left > 0) || (onAudio && clock < 0) || now() >= latest) break;
+        double left = clock >= 0 ? end - clock : pageEnd - now();
+        if (onAudio) left = std::min(left, pageEnd + kAudioGraceSeconds - now());
+        if (!(left > 0)) break;
         pause(std::min(left, kIdleSeconds));
     }
 }
