@@ -33,7 +33,7 @@ target_include_directories(tolmark-web PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(tolmark-web PROPERTIES
   OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 target_link_options(tolmark-web PRIVATE ${web_flags}
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432)
 # The page itself is ours, copied as it is (emcc's own HTML step needs a
 # minifier that Debian's emscripten cannot run).

@@ -8,10 +8,15 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 
-// ctest counts this exit status as skipped.
+// ctest counts this exit status as skipped. In CI the tests must run, so
+// there a missing piece fails them.
 const SKIP = 77;
+
+function skip(why) {
+    console.log(`SKIP: ${why}`);
+    process.exit(process.env.CI ? 1 : SKIP);
+}
 
 const webDir = process.env.TOLMARK_WEB_DIR;
 const headless = process.env.TOLMARK_HEADLESS;
@@ -119,13 +124,15 @@ function keyOfCharacter(c) {
 // and text, then a keyup).
 async function openGame(expectedDir) {
     if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
-        console.log(`SKIP: no built page in ${webDir} (is emscripten installed?)`);
-        process.exit(SKIP);
+        skip(`no built page in ${webDir} (is emscripten installed?)`);
     }
     const executablePath = chromiumPath();
-    if (!executablePath) {
-        console.log('SKIP: no chromium on PATH (tools/install-deps.sh installs it; TOLMARK_CHROMIUM names another)');
-        process.exit(SKIP);
+    if (!executablePath) skip('no chromium on PATH (tools/install-deps.sh installs it; TOLMARK_CHROMIUM names another)');
+    let chromium;
+    try {
+        ({ chromium } = require('playwright-core'));
+    } catch (e) {
+        skip('playwright-core is not installed (npm ci in tests/web, or the web_node_install test)');
     }
     const args = [
         '--autoplay-policy=no-user-gesture-required',
