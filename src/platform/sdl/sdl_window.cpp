@@ -308,12 +308,10 @@ void SdlBackend::askFullScreen() {
     redrawNeeded_ = true;
 }
 
-void SdlBackend::fitWindow() {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-    SDL_Rect usable{0, 0, 640, 480};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+SDL_Rect SdlBackend::waitForFrame() {
     // A window manager tells the frame's size only some moments after the
-    // frame was asked for; until then SDL counts none.
+    // frame was asked for; until then SDL counts none, and would place the
+    // window by the frame's corner instead of the picture's.
     int top = 0, left = 0, bottom = 0, right = 0;
     for (int tries = 0; managed_ && tries < kFrameWaitTries; ++tries) {
         SDL_PumpEvents();
@@ -321,6 +319,15 @@ void SdlBackend::fitWindow() {
         if (top != 0 || left != 0 || bottom != 0 || right != 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return SDL_Rect{left, top, left + right, top + bottom};
+}
+
+void SdlBackend::fitWindow() {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    const SDL_Rect frame = waitForFrame();
+    const int left = frame.x, top = frame.y, right = frame.w - left, bottom = frame.h - top;
     const int inWidth = usable.w - left - right, inHeight = usable.h - top - bottom;
     const int k = windowScale(inWidth, inHeight);
     const int width = 640 * k, height = 480 * k;
@@ -338,6 +345,7 @@ void SdlBackend::toggleFullScreen() {
         SDL_SetWindowBordered(window_, SDL_TRUE);
         if (framedKnown_) {
             // Back to the size and place the player last gave the window.
+            waitForFrame();
             SDL_SetWindowSize(window_, framed_.w, framed_.h);
             SDL_SetWindowPosition(window_, framed_.x, framed_.y);
         } else {

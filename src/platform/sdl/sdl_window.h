@@ -52,6 +52,9 @@ private:
     // Sizes the framed window to the largest multiple of 640x480 that fits the
     // usable desktop together with its frame, and centres it there.
     void fitWindow();
+    // Waits (briefly) for the window manager's frame; its left and top
+    // widths as x and y, its added width and height as w and h.
+    SDL_Rect waitForFrame();
     bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
 
     SDL_Window* window_ = nullptr;

@@ -28,11 +28,12 @@ ErrorHandler previousHandler = nullptr;
 Window watchedWindow = 0;
 volatile bool lost = false;
 
+// A window that has gone is a race with whoever destroyed it, not a fault:
+// the request about it is dropped. (SDL asks about the window manager's
+// frame round the window too, which goes with it.)
 int noteWindowLoss(Display* display, XErrorEvent* error) {
-    const bool aboutWindow = error->resourceid == watchedWindow &&
-                             (error->error_code == BadWindow || error->error_code == BadDrawable);
-    if (aboutWindow) {
-        lost = true;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        if (error->resourceid == watchedWindow) lost = true;
         return 0;
     }
     return previousHandler != nullptr ? previousHandler(display, error) : 0;

@@ -11,9 +11,10 @@
 // asking for more only costs time. True elsewhere and when in doubt.
 bool windowManagerRuns(SDL_Window* window);
 
-// From now on an X error about the window (it was destroyed by another
-// program, and a request about it failed) is noted instead of ending the
-// process, as Xlib would, with status 1. Other errors go on as before.
+// From now on an X error about a window that has gone (destroyed by another
+// program while a request about it was on its way) is dropped instead of
+// ending the process, as Xlib would, with status 1; about this window it is
+// noted. Other errors go on as before.
 void watchForWindowLoss(SDL_Window* window);
 // An X request about the window has failed since watchForWindowLoss.
 bool windowLost();
