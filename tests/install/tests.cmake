@@ -33,3 +33,8 @@ add_test(NAME GameBuildNeedsOnlyTheGamePackages
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_packages.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(GameBuildNeedsOnlyTheGamePackages PROPERTIES
   FIXTURES_REQUIRED tolmark_installable SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+add_test(NAME UninstallRemovesTheFilesAndTheDirectoriesInstallMade
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_uninstall.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(UninstallRemovesTheFilesAndTheDirectoriesInstallMade PROPERTIES
+  FIXTURES_REQUIRED tolmark_installable RESOURCE_LOCK tolmark_install_manifest TIMEOUT 300)
