@@ -10,7 +10,7 @@
 #include "field/terrain.h"
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"
 

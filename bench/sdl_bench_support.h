@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace sdl_bench {
 

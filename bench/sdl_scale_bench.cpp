@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_layout.h"
-#include "platform/sdl_scale.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/scale.h"
 
 namespace {
 

@@ -63,17 +63,13 @@ endif()
 
 # --- Copyright ---------------------------------------------------------------
 # The package's copyright file: ours, followed by the licence of the console
-# fonts that the game's glyphs come from, when the tree carries it.
+# fonts that the game's glyphs come from.
+set(font_licence ${CMAKE_SOURCE_DIR}/src/platform/fonts/FONT-LICENSE.txt)
 file(READ ${CMAKE_SOURCE_DIR}/data/copyright tolmark_copyright)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/copyright)
-foreach(font_licence ${CMAKE_SOURCE_DIR}/FONT-LICENSE.txt
-                     ${CMAKE_SOURCE_DIR}/src/platform/FONT-LICENSE.txt)
-  if(EXISTS ${font_licence})
-    file(READ ${font_licence} text)
-    string(APPEND tolmark_copyright "\n-----\n\n${text}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${font_licence})
-  endif()
-endforeach()
+file(READ ${font_licence} text)
+string(APPEND tolmark_copyright "\n-----\n\n${text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/data/copyright ${font_licence})
 # Written through configure_file so that the file changes only with its text.
 file(WRITE ${tolmark_data_dir}/copyright.new "${tolmark_copyright}")
 configure_file(${tolmark_data_dir}/copyright.new ${tolmark_data_dir}/copyright COPYONLY)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/font_8x16.inc and font_8x14.inc, the code page 437
+"""Writes src/platform/fonts/font_8x16.inc and font_8x14.inc, the code page 437
 glyphs of the game, from the Linux console fonts.
 
 Run once by hand; the build uses the generated files and needs neither this
@@ -106,7 +106,7 @@ def build(height):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform")
+        os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform", "fonts")
     for height in (16, 14):
         with open(os.path.join(out, f"font_8x{height}.inc"), "w", encoding="utf-8") as f:
             f.write(build(height))

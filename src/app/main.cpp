@@ -7,12 +7,12 @@
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main() {
-    std::unique_ptr<SdlBackend> window;
+    std::unique_ptr<Backend> window;
     try {
-        window = std::make_unique<SdlBackend>();
+        window = openSdlBackend();
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
         return 1;

@@ -5,10 +5,10 @@ namespace {
 // Letters and signs from the Linux console fonts, converted by tools/make_font.py
 // (which needs python3 and Debian's console-setup-linux; the build needs neither).
 constexpr std::uint8_t kFont16[256][16] = {
-#include "platform/font_8x16.inc"
+#include "platform/fonts/font_8x16.inc"
 };
 constexpr std::uint8_t kFont14[256][14] = {
-#include "platform/font_8x14.inc"
+#include "platform/fonts/font_8x14.inc"
 };
 
 // The triangles: widest (7 pixels) on the middle row, one pixel less per row

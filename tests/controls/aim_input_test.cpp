@@ -6,7 +6,7 @@
 #include "controls/aim_input.h"
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "support/round_setup.h"
 

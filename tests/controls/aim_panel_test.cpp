@@ -5,7 +5,7 @@
 #include "controls/aim_panel.h"
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 
 constexpr int kWidth = 640;

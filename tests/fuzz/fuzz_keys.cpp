@@ -3,7 +3,7 @@
 #include "game/game_state.h"
 #include "game/start_up.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 
 FuzzOutcome runGameOnBytes(const std::uint8_t* data, std::size_t size, double maxTime) {

@@ -6,7 +6,7 @@
 
 #include "game/hot_keys.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/glyphs.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 
 namespace {

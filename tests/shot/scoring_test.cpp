@@ -4,7 +4,7 @@
 
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "shot/scoring.h"
 #include "step_recorder.h"

@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 
 struct FlightStep {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 
 struct HeadlessOptions {

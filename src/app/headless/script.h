@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 
 struct ScriptStep {
     enum Kind { Key, Wait, Snap };

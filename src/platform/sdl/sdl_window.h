@@ -1,22 +1,17 @@
-// The real window, keyboard and sound: the console's backend on SDL2.
+// The console's backend on SDL2: the window, its events and the clock.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_scale.h"
-
-// No display (or no window could be made on it).
-struct SdlUnavailable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "platform/sdl/audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/scale.h"
 
 class SdlBackend : public Backend {
 public:

@@ -1,4 +1,4 @@
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 // For each picture coordinate along one axis: the two source pixels it lies
 // between and the weight of the second, 0..256 (0 where both are the same).

@@ -1,4 +1,4 @@
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <sys/wait.h>
 
@@ -14,10 +14,10 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/sdl_icon.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_layout.h"
-#include "platform/sdl_window_manager.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/window_manager.h"
 
 namespace {
 
@@ -432,4 +432,8 @@ int SdlBackend::runShellCommand(std::string_view command) {
     const int status = std::system(std::string(command).c_str());
     if (status == -1) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<Backend> openSdlBackend() {
+    return std::make_unique<SdlBackend>();
 }

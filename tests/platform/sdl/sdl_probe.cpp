@@ -34,7 +34,7 @@
 
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 namespace {
 

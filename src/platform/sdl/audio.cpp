@@ -1,4 +1,4 @@
-#include "platform/sdl_audio.h"
+#include "platform/sdl/audio.h"
 
 #include <algorithm>
 #include <cmath>

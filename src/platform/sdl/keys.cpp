@@ -1,4 +1,4 @@
-#include "platform/sdl_keys.h"
+#include "platform/sdl/keys.h"
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"

@@ -1,4 +1,4 @@
-#include "platform/sdl_scale.h"
+#include "platform/sdl/scale.h"
 
 #include <algorithm>
 #include <cmath>

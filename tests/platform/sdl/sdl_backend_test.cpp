@@ -17,10 +17,10 @@
 #include "platform/keyboard.h"
 #include "platform/music.h"
 #include "platform/screen.h"
-#include "platform/sdl_backend.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_layout.h"
-#include "platform/sdl_scale.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/scale.h"
 
 namespace {
 
