@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz test-windows windows bench screenshots package install uninstall clean
 
 all: build
 
@@ -18,12 +18,12 @@ build: deps
 run: build
 	./$(BUILD)/tolmark
 
-test: test-normal test-sanitize test-fuzz
+test: test-normal test-sanitize test-fuzz test-windows
 
 test-normal: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600 -LE windows
 
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON $(CMAKE_FLAGS)
@@ -42,7 +42,7 @@ test-fuzz: deps
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WIN_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
@@ -70,3 +70,23 @@ package: build
 # The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
 screenshots: deps
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
+
+# The Windows program, cross-built: $(WIN_BUILD)/tolmark.exe, one file that
+# needs nothing beside it. SDL2 is built from Debian's source package first
+# (once; it stays in $(WIN_BUILD)/sdl2).
+WIN_BUILD ?= build-windows
+windows: deps
+	JOBS=$(JOBS) bash tools/build-sdl2-windows.sh $(WIN_BUILD)/sdl2
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WIN_BUILD)/sdl2/install -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
+	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# tolmark.exe under wine (tests/app/windows), checked against the Linux
+# program: they need the normal build's game, headless driver and probe.
+test-windows: windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON \
+	  -DTOLMARK_WINDOWS_EXE=$(CURDIR)/$(WIN_BUILD)/tolmark.exe $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -L windows

@@ -7,9 +7,9 @@
 # SDL2's own CMake config: Debian's patch breaks its sdl2-config and
 # sdl2.pc for static linking. SDL2main is not needed: the backend says
 # SDL_MAIN_HANDLED, so the game's own main() is the program's.
+enable_language(RC)
 find_package(SDL2 CONFIG REQUIRED)
-add_library(tolmark_windows_sdl2 INTERFACE)
-target_link_libraries(tolmark_windows_sdl2 INTERFACE SDL2::SDL2-static)
+set(TOLMARK_SDL2 SDL2::SDL2-static)
 
 # The icon, drawn by tools/make-icons.cpp: built for the host in a build of
 # its own, since the program that draws it must run here.

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
 
 #include "game/start_up.h"
 #include "platform/backend.h"
@@ -28,5 +33,11 @@ int main() {
     // the process with status 1. The system closes the window and the sound
     // device with the process.
     std::fflush(nullptr);
+#ifdef _WIN32
+    // There even _Exit runs every DLL's detach code after stopping the other
+    // threads (sound, SDL's own) wherever they were, which under wine can
+    // crash on the way out.
+    TerminateProcess(GetCurrentProcess(), 0);
+#endif
     std::_Exit(0);
 }
