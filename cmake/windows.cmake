@@ -19,7 +19,7 @@ set(tolmark_host_icons ${tolmark_host_dir}/tolmark-make-icons)
 ExternalProject_Add(tolmark_host_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${tolmark_host_dir}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${tolmark_host_dir} --target tolmark-make-icons
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${tolmark_host_icons}
