@@ -5,7 +5,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web
 
 all: game
@@ -15,6 +15,8 @@ deps:
 	@bash tools/install-deps.sh
 deps-game:
 	@bash tools/install-deps.sh game
+deps-windows:
+	@bash tools/install-deps.sh game windows
 
 # A new build directory gets the game alone, which needs neither the test
 # frameworks nor the headless driver's libraries; one that make test has set
@@ -31,12 +33,12 @@ build: deps-game
 run: build
 	./$(BUILD)/tolmark
 
-test: test-normal test-sanitize test-fuzz
+test: test-normal test-sanitize test-fuzz test-windows
 
 test-normal: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600 -LE windows
 
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
@@ -55,7 +57,7 @@ test-fuzz: deps
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WEB_BUILD) $(WIN_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
@@ -106,3 +108,23 @@ serve-web: web
 # Size, load time, CPU at the title and the flight's beat of the page in chromium.
 bench-web: web
 	bash tools/web-bench.sh $(WEB_BUILD)
+
+# The Windows program, cross-built: $(WIN_BUILD)/tolmark.exe, one file that
+# needs nothing beside it. SDL2 is built from Debian's source package first
+# (once; it stays in $(WIN_BUILD)/sdl2).
+WIN_BUILD ?= build-windows
+windows: deps-windows
+	JOBS=$(JOBS) bash tools/build-sdl2-windows.sh $(WIN_BUILD)/sdl2
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WIN_BUILD)/sdl2/install -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
+	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# tolmark.exe under wine (tests/app/windows), checked against the Linux
+# program: they need the normal build's game, headless driver and probe.
+test-windows: deps windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON \
+	  -DTOLMARK_WINDOWS_EXE=$(CURDIR)/$(WIN_BUILD)/tolmark.exe $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -L windows

@@ -1,5 +1,7 @@
 // Draws Tolmark's desktop icon, a round brick fortress on a green hill, and
 // writes it as RGBA PNG files: make-icons <directory> <size>...
+// or as one Windows icon file holding a PNG image per size:
+// make-icons --ico <file.ico> <size>...
 // Each size is drawn afresh from the same shapes (no scaling of a bitmap),
 // with 8x8 samples per pixel for smooth edges; the output depends on nothing
 // but the size, so the files are the same on every machine.
@@ -162,7 +164,8 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
 
 // An 8-bit RGBA PNG, rows unfiltered and deflated by zlib: all the format a
 // desktop's icon needs, without a picture library in the game's build.
-bool writePng(const std::string& path, int size, const std::vector<std::uint8_t>& rgba) {
+// Empty when zlib fails.
+std::vector<std::uint8_t> pngOf(int size, const std::vector<std::uint8_t>& rgba) {
   const std::size_t rowBytes = static_cast<std::size_t>(size) * 4;
   std::vector<std::uint8_t> raw;
   raw.reserve((rowBytes + 1) * static_cast<std::size_t>(size));
@@ -173,7 +176,7 @@ bool writePng(const std::string& path, int size, const std::vector<std::uint8_t>
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packedSize);
-  bool ok = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) == Z_OK;
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
   packed.resize(packedSize);
 
   std::vector<std::uint8_t> png = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -184,38 +187,82 @@ bool writePng(const std::string& path, int size, const std::vector<std::uint8_t>
   putChunk(png, "IHDR", header);
   putChunk(png, "IDAT", packed);
   putChunk(png, "IEND", {});
+  return png;
+}
 
-  std::FILE* file = ok ? std::fopen(path.c_str(), "wb") : nullptr;
-  if (ok && file == nullptr) {
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
     std::perror(path.c_str());
     return false;
   }
-  if (file != nullptr) {
-    ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (std::fclose(file) != 0) ok = false;
-  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0) ok = false;
   if (!ok) std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
   return ok;
+}
+
+void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A .ico file: a directory of the images, then the images, each a PNG
+// (Windows reads PNG-compressed icon images since Vista).
+std::vector<std::uint8_t> icoOf(const std::vector<int>& sizes,
+                                const std::vector<std::vector<std::uint8_t>>& pngs) {
+  std::vector<std::uint8_t> out;
+  putLittle(out, 0, 2);  // reserved
+  putLittle(out, 1, 2);  // type: icon
+  putLittle(out, static_cast<std::uint32_t>(sizes.size()), 2);
+  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto side = static_cast<std::uint32_t>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 means 256
+    putLittle(out, side, 1);
+    putLittle(out, side, 1);
+    putLittle(out, 0, 1);   // no palette
+    putLittle(out, 0, 1);   // reserved
+    putLittle(out, 1, 2);   // colour planes
+    putLittle(out, 32, 2);  // bits per pixel
+    putLittle(out, static_cast<std::uint32_t>(pngs[i].size()), 4);
+    putLittle(out, offset, 4);
+    offset += static_cast<std::uint32_t>(pngs[i].size());
+  }
+  for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: make-icons <directory> <size>...\n");
+  const bool ico = argc >= 2 && std::string(argv[1]) == "--ico";
+  const int first = ico ? 3 : 2;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: make-icons <directory> <size>...\n"
+                         "       make-icons --ico <file.ico> <size>...\n");
     return 2;
   }
-  const std::string directory = argv[1];
-  for (int i = 2; i < argc; ++i) {
+  const std::string target = argv[first - 1];
+  std::vector<int> sizes;
+  for (int i = first; i < argc; ++i) {
     char* end = nullptr;
     const long size = std::strtol(argv[i], &end, 10);
-    if (*end != '\0' || size < 8 || size > 1024) {
-      std::fprintf(stderr, "make-icons: bad size %s (8..1024)\n", argv[i]);
+    // An icon file stores sides up to 256.
+    if (*end != '\0' || size < 8 || size > (ico ? 256 : 1024)) {
+      std::fprintf(stderr, "make-icons: bad size %s (8..%d)\n", argv[i], ico ? 256 : 1024);
       return 2;
     }
-    const int n = static_cast<int>(size);
-    const std::string path = directory + "/" + std::to_string(n) + "x" + std::to_string(n) + ".png";
-    if (!writePng(path, n, render(n))) return 1;
+    sizes.push_back(static_cast<int>(size));
   }
+  std::vector<std::vector<std::uint8_t>> pngs;
+  for (const int n : sizes) {
+    pngs.push_back(pngOf(n, render(n)));
+    const std::string side = std::to_string(n);
+    if (pngs.back().empty()) {
+      std::fprintf(stderr, "make-icons: cannot encode the %sx%s image\n", side.c_str(), side.c_str());
+      return 1;
+    }
+    if (!ico && !writeFile(target + "/" + side + "x" + side + ".png", pngs.back())) return 1;
+  }
+  if (ico && !writeFile(target, icoOf(sizes, pngs))) return 1;
   return 0;
 }

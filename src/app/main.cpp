@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "app/command_line.h"
 #include "game/start_up.h"
@@ -38,5 +42,11 @@ int main(int argc, char** argv) {
     // the process with status 1. The system closes the window and the sound
     // device with the process.
     std::fflush(nullptr);
+#ifdef _WIN32
+    // There even _Exit runs every DLL's detach code after stopping the other
+    // threads (sound, SDL's own) wherever they were, which under wine can
+    // crash on the way out.
+    TerminateProcess(GetCurrentProcess(), 0);
+#endif
     std::_Exit(0);
 }

@@ -1,6 +1,8 @@
 #include "platform/sdl/audio.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,9 @@ constexpr double kLongestSound = 86400;
 // OSS) would only add their complaints on a machine without sound.
 constexpr std::string_view kDriverOrder[] = {"pipewire", "pulseaudio", "alsa"};
 
+#ifndef _WIN32
 void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // The sound libraries print their own complaints on stderr: ALSA its
 // configuration lookups on a machine without a sound card, libpulse the home
@@ -34,6 +38,7 @@ void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // libpulse's to the system log (unless its own settings say otherwise),
 // ALSA's nowhere.
 void keepSoundLibrariesQuiet() {
+#ifndef _WIN32  // Windows' own sound says nothing on stderr.
     if (std::getenv("PULSE_LOG_JOURNAL") == nullptr && std::getenv("PULSE_LOG_FILE") == nullptr) {
         setenv("PULSE_LOG_SYSLOG", "1", 0);
     }
@@ -43,6 +48,7 @@ void keepSoundLibrariesQuiet() {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&dropAlsaMessage);
+#endif
 }
 
 // Those of kDriverOrder that SDL has, in that order.

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_window.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +45,13 @@ std::uint32_t argb(const Rgb& c) {
 // off screen, where nobody could see or play the game; a driver named in
 // SDL_VIDEODRIVER is taken as it is.
 bool startVideo(std::string& why) {
+#ifdef _WIN32
+    why = "no video driver";
+#else
     why = "is DISPLAY set?";
+#endif
+    // The program's own main() is the entry point (SDL_MAIN_HANDLED).
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         why = SDL_GetError();
         return false;
@@ -55,14 +63,22 @@ bool startVideo(std::string& why) {
         SDL_Quit();
         return false;
     }
+#ifdef _WIN32
+    const bool waylandPossible = false;
+#else
     const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+#endif
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
         if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
         if (name == "wayland" && !waylandPossible) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+#ifdef _WIN32
+        why = SDL_GetError();
+#else
         if (name == "x11" && SDL_getenv("DISPLAY") != nullptr) why = SDL_GetError();
+#endif
     }
     SDL_Quit();
     return false;
@@ -160,7 +176,11 @@ double SdlBackend::secondsSinceMidnight() {
     const auto wall = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(wall);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     const auto whole = std::chrono::system_clock::from_time_t(t);
     const double fraction = std::chrono::duration<double>(wall - whole).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
@@ -480,11 +500,27 @@ void SdlBackend::screenModeChanged(ScreenMode) { redrawNeeded_ = true; }
 int SdlBackend::runShellCommand(std::string_view command) {
     const int status = std::system(std::string(command).c_str());
     if (status == -1) return -1;
+#ifdef _WIN32
+    // There the command runs through cmd.exe, and this is its exit code.
+    return status;
+#else
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 std::unique_ptr<Backend> openSdlBackend(bool fullScreen) {
+#ifdef _WIN32
+    // A Windows program has no console to say why it cannot start.
+    std::unique_ptr<SdlBackend> backend;
+    try {
+        backend = std::make_unique<SdlBackend>(fullScreen);
+    } catch (const SdlUnavailable& e) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tolmark", e.what(), nullptr);
+        throw;
+    }
+#else
     auto backend = std::make_unique<SdlBackend>(fullScreen);
+#endif
     // Only the game itself: a test program losing its display must fail.
     leaveQuietlyWhenTheDisplayGoes();
     return backend;

@@ -1,7 +1,9 @@
 #include "platform/sdl/window_manager.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,6 +11,8 @@
 //   sdl_probe wait-colour MODE X Y C SECONDS the framebuffer pixel (X, Y) shows colour C
 //   sdl_probe text MODE                     prints the text grid read back
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
+//   sdl_probe save FILE                     the whole window as a binary PPM
+//                                           (to compare two windows exactly)
 //   sdl_probe close                         asks the window to close
 //   sdl_probe kill-client                   has the server end the game's connection
 //   sdl_probe map-key LOWER UPPER           gives two keysyms (X names) a free
@@ -221,7 +223,7 @@ bool pollUntil(double seconds, Check check) {
 
 int usage() {
     std::fprintf(stderr, "usage: sdl_probe wait-window S | match MODE PNG S | wait-text MODE TEXT S [COUNT] | "
-                         "wait-change MODE S | wait-colour MODE X Y C S | text MODE | rgb X Y | close | "
+                         "wait-change MODE S | wait-colour MODE X Y C S | text MODE | rgb X Y | save FILE | close | "
                          "map-key LOWER UPPER\n");
     return 2;
 }
@@ -292,6 +294,20 @@ int main(int argc, char** argv) {
         if (x < 0 || y < 0 || x >= c.width || y >= c.height) return 1;
         std::printf("#%06X\n", c.rgb[static_cast<std::size_t>(y * c.width + x)]);
         return 0;
+    }
+    if (command == "save" && argc == 3) {
+        Capture c;
+        const Window w = gameWindow();
+        if (w == 0 || !capture(w, c)) return 1;
+        std::FILE* out = std::fopen(argv[2], "wb");
+        if (out == nullptr) return 1;
+        std::fprintf(out, "P6\n%d %d\n255\n", c.width, c.height);
+        for (const std::uint32_t p : c.rgb) {
+            const unsigned char bytes[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                            static_cast<unsigned char>(p)};
+            std::fwrite(bytes, 1, 3, out);
+        }
+        return std::fclose(out) == 0 ? 0 : 1;
     }
     Mode mode{};
     if (argc < 3 || !parseMode(argv[2], mode)) return usage();
