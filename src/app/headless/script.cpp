@@ -93,8 +93,10 @@ std::string describe(char32_t c) {
 bool parseSeconds(std::string_view text, double& seconds) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
-    if (first != last && *first == '+') return false;
+    if (first != last && *first == '+') {
+        ++first;  // from_chars takes no sign but '-', and one sign is enough
+        if (first != last && *first == '-') return false;
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc{} || end != last || !std::isfinite(value) || value < 0) return false;
