@@ -51,6 +51,7 @@ void HeadlessBackend::deliverNext() {
         for (const std::string& name : item.snapsBefore) onSnap(name);
     lastDelivery_ = clock_;
     deliverKey(item.key);
+    if (onKey) onKey(item.key);
 }
 
 double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }

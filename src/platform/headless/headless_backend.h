@@ -41,6 +41,8 @@ public:
 
     // Called for each snapshot when its moment comes.
     std::function<void(const std::string& name)> onSnap;
+    // Called with each key the moment it is typed (the console has it).
+    std::function<void(const std::string& key)> onKey;
     // When set, each event goes here as it happens instead of being kept, so
     // that a long run needs no more memory than a short one.
     std::function<void(const Event& event)> onEvent;
