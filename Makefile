@@ -4,7 +4,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz fuzz-coverage bench screenshots package install uninstall clean
 
 all: build
 
@@ -43,8 +43,12 @@ test-fuzz: deps
 	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	  -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
+# What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
+fuzz-coverage: deps
+	bash tests/fuzz/coverage.sh build-fuzz-cov
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz build-fuzz-cov
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/headless/driver.h"
@@ -58,7 +59,7 @@ int run(int argc, char** argv) {
         std::cerr << quoteForMessage(scriptPath) << ": " << error.what() << "\n";
         return kBadUsage;
     }
-    return runHeadlessToDir(steps, options, out);
+    return runHeadlessToDir(std::move(steps), options, out);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/headless/script.h"
 #include "app/headless/snapshot.h"
@@ -84,13 +85,14 @@ struct RunEnd {
 
 // One run of the program on a fresh console; each snapshot and event goes to
 // its sink the moment it happens, the snapshots left over and "end" last.
-RunEnd runSteps(const std::vector<ScriptStep>& steps, const HeadlessOptions& options,
+RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
                 const std::function<void()>& program, const std::function<void(const Snapshot&)>& onSnapshot,
                 const std::function<void(const HeadlessBackend::Event&)>& onEvent) {
     std::unique_ptr<HeadlessBackend>& holder = latestBackend();
     auto backend = std::make_unique<HeadlessBackend>(options.clock, options.maxTime);
     HeadlessBackend& b = *backend;
     loadScript(steps, b);
+    steps = {};  // the backend holds the script now
     b.onSnap = [&](const std::string& name) { onSnapshot(takeSnapshot(name, b.clock())); };
     b.onEvent = onEvent;
     // Whatever leaves this function, the backend left installed must not reach this run.
@@ -123,10 +125,9 @@ RunEnd runSteps(const std::vector<ScriptStep>& steps, const HeadlessOptions& opt
 
 HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
                         const std::function<void()>& program) {
-    const std::vector<ScriptStep> steps = parseScript(script);
     HeadlessRun run;
     const RunEnd end = runSteps(
-        steps, options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
+        parseScript(script), options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
         [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); });
     run.endReason = end.reason;
     run.exitCode = exitCodeOf(end.reason);
@@ -134,14 +135,14 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
     return run;
 }
 
-int runHeadlessToDir(const std::vector<ScriptStep>& steps, const HeadlessOptions& options, const std::string& dir) {
+int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir) {
     const std::filesystem::path out(dir);
     std::filesystem::create_directories(out);
     const std::filesystem::path eventsPath = out / "events.jsonl";
     std::ofstream events(eventsPath, std::ios::binary | std::ios::trunc);
     if (!events) throw std::runtime_error("cannot write " + eventsPath.string());
     const RunEnd end = runSteps(
-        steps, options, {},
+        std::move(steps), options, {},
         [&out](const Snapshot& snap) {
             writeFile(out / (snap.name + ".png"), screenPng(snap.screen));
             writeFile(out / (snap.name + ".txt"), screenText(snap.screen));

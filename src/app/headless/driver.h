@@ -51,4 +51,4 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options 
 // Snapshots and events are written as they happen, so memory stays flat
 // however long the run.
 int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir);
-int runHeadlessToDir(const std::vector<ScriptStep>& steps, const HeadlessOptions& options, const std::string& dir);
+int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir);
