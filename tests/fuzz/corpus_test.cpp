@@ -3,6 +3,8 @@
 // whole matches still play what their names say.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,5 +54,26 @@ TEST(FuzzCorpus, MatchSeedsPlayWhatTheirNamesSay) {
         EXPECT_EQ(outcome.fortressHits, c.fortressHits);
         EXPECT_EQ(outcome.won, c.won);
         EXPECT_EQ(outcome.endReason, "endProgram");
+    }
+}
+
+TEST(FuzzInvariants, HoldForTheBossKeyWhereverItComes) {
+    const struct {
+        const char* where;
+        std::vector<std::uint8_t> bytes;
+        const char* endReason;
+    } cases[] = {
+        {"on the title", {0xF0, 0x08, 0xF4, 0xF4}, "endProgram"},
+        {"at the sound question", {'x', 0xF0, 0x18, 0xF4, 0xF4, 'n'}, "endProgram"},
+        // In a name F1 waits for the line; a line never finished is no fault.
+        {"in a name never finished", {'x', 'n', 'A', 0xF4, 0xF4, 'n'}, "script"},
+        {"in a name", {'x', 'n', 'A', 0xF4, 0xF4, 'n', '\r', 'B'}, "endProgram"},
+        {"with F11 and F12 in a name", {'x', 'n', 'A', 0xF2, 0xF4, 0xF4, 0xF3, '\r', '\r'}, "endProgram"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const FuzzOutcome outcome = runGameOnBytes(c.bytes.data(), c.bytes.size(), 900);
+        EXPECT_EQ(outcome.endReason, c.endReason);
+        EXPECT_EQ(outcome.violations, std::vector<std::string>{});
     }
 }

@@ -37,7 +37,9 @@ class CheckingBackend : public HeadlessBackend {
 public:
     CheckingBackend(double maxTime, FuzzOutcome& outcome) : HeadlessBackend(43200, maxTime), outcome_(outcome) {
         onKey = [this](const std::string& key) {
-            if (key == extendedKey(scan::F1) && bossKeyAt_ < 0 && !lineInput()) bossKeyAt_ = clock();
+            if (key != extendedKey(scan::F1)) return;
+            if (lineInput()) bossKeyInLine_ = true;
+            else if (bossKeyAt_ < 0) bossKeyAt_ = clock();
         };
     }
 
@@ -61,6 +63,18 @@ public:
         HeadlessBackend::waitUntil(deadline, untilKey);
         check();
     }
+    void screenModeChanged(ScreenMode mode) override {
+        check();
+        // Line input changes no mode, and F1 acts as soon as the line is done.
+        if (bossKeyInLine_) violation("the program went on after F1");
+        HeadlessBackend::screenModeChanged(mode);
+    }
+    int runShellCommand(std::string_view command) override {
+        check();
+        const int status = HeadlessBackend::runShellCommand(command);
+        leaving_ = true;  // only the boss key runs a command, and it ends the program next
+        return status;
+    }
     void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
         check();
         inMusic_ = kind == SoundKind::Music;
@@ -81,6 +95,7 @@ private:
         for (std::int16_t score : game.score)
             if (score < 0 || score > most) violation("a score passed the maximum");
         if (bossKeyAt_ >= 0 && clock() > bossKeyAt_ + kLongestTune) violation("F1 did not end the program");
+        if (leaving_) violation("the program went on after F1's command");
         const bool hit = game.fortressHit[Left] || game.fortressHit[Right];
         if (hit && !sawHit_) ++outcome_.fortressHits;
         sawHit_ = hit;
@@ -94,6 +109,8 @@ private:
     double lastClock_ = 0;
     double bossKeyAt_ = -1;
     bool inMusic_ = false;
+    bool leaving_ = false;
+    bool bossKeyInLine_ = false;
     bool sawHit_ = false;
 };
 

@@ -16,7 +16,8 @@ struct FuzzOutcome {
     int fortressHits = 0;  // shots that entered a fortress, over the run
     // Broken invariants, empty when all held: the clock never goes back, the
     // framebuffer keeps the size of its mode, no score passes the maximum,
-    // and F1 typed outside line input ends the program within seconds.
+    // F1 typed outside line input ends the program within seconds, and
+    // nothing runs after F1's command.
     std::vector<std::string> violations;
 };
 

@@ -66,11 +66,10 @@ TEST(BossKeyWithAKeyMenuKey, PendingAtOneBoundaryF1GoesFirstAndAlone) {
     };
     for (const std::vector<char>& order : orders) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(order.begin(), order.end())));
-        int menus = 0;
         const HeadlessRun run = runHeadless("key Enter\nkey F1\n", {}, [&] {
             enableHotKey(HotKey::F1, [] { onBossKey(); });
-            enableHotKey(HotKey::F11, [&] { ++menus; onKeyMenuKey(1); });
-            enableHotKey(HotKey::F12, [&] { ++menus; onKeyMenuKey(2); });
+            enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
+            enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
             for (char scanCode : order) deliverKey(extendedKey(scanCode));
             pollHotKeys();
             ADD_FAILURE() << "the program went on after F1";
@@ -78,8 +77,6 @@ TEST(BossKeyWithAKeyMenuKey, PendingAtOneBoundaryF1GoesFirstAndAlone) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(eventDetails(run, "shell"), std::vector<std::string>{"exit"});
         EXPECT_EQ(run.count("mode"), 0) << "no key menu was shown";
-        // The menu key's handler may be entered, but it does nothing once F1 leaves.
-        EXPECT_LE(menus, 2);
     }
 }
 
