@@ -6,7 +6,7 @@
 set -uo pipefail
 exe=$1
 # The sanitizers reserve terabytes of address space; no limit fits them.
-if ldd "$exe" 2>/dev/null | grep -q 'lib[at]san'; then echo "SKIPPED: a sanitizer build"; exit 77; fi
+case "$(ldd "$exe" 2>/dev/null)" in *libasan*|*libtsan*) echo "SKIPPED: a sanitizer build"; exit 77 ;; esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolmark-memory.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }

@@ -5,7 +5,7 @@
 # failing ones the game simply runs and is stopped.
 source "$(dirname "$0")/lib.sh"
 # The sanitizers reserve terabytes of address space; no limit fits them.
-if ldd "$GAME" 2>/dev/null | grep -q 'lib[at]san'; then skip "a sanitizer build"; fi
+case "$(ldd "$GAME" 2>/dev/null)" in *libasan*|*libtsan*) skip "a sanitizer build" ;; esac
 
 start_x 1280x960
 out_of_memory=0
