@@ -1,19 +1,31 @@
 # make run: build and start the game.  make test: build and run every test.
+# make (all): build the game alone, installing nothing.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game build run test test-normal test-sanitize test-fuzz fuzz-coverage bench screenshots package install uninstall clean
 
-all: build
+all: game
 
+# Every set of packages (make test and the rest), or the game's alone.
 deps:
 	@bash tools/install-deps.sh
+deps-game:
+	@bash tools/install-deps.sh game
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$(JOBS)
+# A new build directory gets the game alone, which needs neither the test
+# frameworks nor the headless driver's libraries; one that make test has set
+# up keeps its tests.
+GAME_ONLY = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF)
+
+game:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GAME_ONLY) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark -j$(JOBS)
+
+build: deps-game
+	@$(MAKE) --no-print-directory game
 
 run: build
 	./$(BUILD)/tolmark
@@ -21,12 +33,12 @@ run: build
 test: test-normal test-sanitize test-fuzz
 
 test-normal: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) --timeout 900
@@ -57,22 +69,21 @@ bench: deps
 
 PREFIX ?= /usr/local
 
-# cmake --install writes $(BUILD)/install_manifest.txt, and so do cpack and
-# the install test; make install keeps its own list as installed_files.txt
-# for make uninstall. DESTDIR works for both.
+# The game and its data (icons, manual page) under PREFIX; DESTDIR works for
+# both. make uninstall also removes the directories that make install made,
+# once they are empty.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+	cmake --build $(BUILD) --target tolmark tolmark_data -j$(JOBS)
+	bash tools/install-game.sh install $(BUILD) $(PREFIX)
 
 uninstall:
-	@if [ -f $(BUILD)/installed_files.txt ]; then \
-	  sed 's|^|$(DESTDIR)|' $(BUILD)/installed_files.txt | xargs -d '\n' rm -fv && rm -f $(BUILD)/installed_files.txt; \
-	else echo "Nothing to uninstall: $(BUILD)/installed_files.txt is missing (make install writes it)."; fi
+	@bash tools/install-game.sh uninstall $(BUILD)
 
 package: build
+	cmake --build $(BUILD) --target tolmark tolmark_data -j$(JOBS)
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tolmark_*.deb
 
 # The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
 screenshots: deps
-	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
+	CMAKE_FLAGS="-DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)

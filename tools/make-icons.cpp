@@ -3,7 +3,7 @@
 // Each size is drawn afresh from the same shapes (no scaling of a bitmap),
 // with 8x8 samples per pixel for smooth edges; the output depends on nothing
 // but the size, so the files are the same on every machine.
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,35 +146,54 @@ std::vector<std::uint8_t> render(int size) {
   return rgba;
 }
 
-// libpng reports errors by longjmp; nothing here is changed between setjmp
-// and the jump, so no local is left in doubt.
-bool encodePng(png_structp png, png_infop info, std::FILE* file, int size,
-               const std::vector<std::uint8_t>& rgba) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) {
-    png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
-  }
-  png_write_end(png, nullptr);
-  return true;
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
+// One PNG chunk: length, type, data and the CRC of type and data.
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
+  put32(out, static_cast<std::uint32_t>(crc));
+}
+
+// An 8-bit RGBA PNG, rows unfiltered and deflated by zlib: all the format a
+// desktop's icon needs, without a picture library in the game's build.
 bool writePng(const std::string& path, int size, const std::vector<std::uint8_t>& rgba) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  const std::size_t rowBytes = static_cast<std::size_t>(size) * 4;
+  std::vector<std::uint8_t> raw;
+  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(size));
+  for (int y = 0; y < size; ++y) {
+    raw.push_back(0);  // filter type None
+    const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * y;
+    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  bool ok = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) == Z_OK;
+  packed.resize(packedSize);
+
+  std::vector<std::uint8_t> png = {137, 80, 78, 71, 13, 10, 26, 10};
+  std::vector<std::uint8_t> header;
+  put32(header, static_cast<std::uint32_t>(size));
+  put32(header, static_cast<std::uint32_t>(size));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  putChunk(png, "IHDR", header);
+  putChunk(png, "IDAT", packed);
+  putChunk(png, "IEND", {});
+
+  std::FILE* file = ok ? std::fopen(path.c_str(), "wb") : nullptr;
+  if (ok && file == nullptr) {
     std::perror(path.c_str());
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = info != nullptr && encodePng(png, info, file, size, rgba);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) ok = false;
+  if (file != nullptr) {
+    ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (std::fclose(file) != 0) ok = false;
+  }
   if (!ok) std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
   return ok;
 }

@@ -5,16 +5,26 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help: std::cout << usageText(); return 0;
+        case CommandLine::Action::Version: std::cout << versionText(); return 0;
+        case CommandLine::Action::Refuse: std::cerr << line.error << "\n"; return kUsageStatus;
+        case CommandLine::Action::Play: break;
+    }
     std::unique_ptr<Backend> window;
     try {
-        window = openSdlBackend();
+        window = openSdlBackend(line.fullScreen);
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
         return 1;

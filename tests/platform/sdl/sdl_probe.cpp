@@ -12,6 +12,7 @@
 //   sdl_probe text MODE                     prints the text grid read back
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
 //   sdl_probe close                         asks the window to close
+//   sdl_probe kill-client                   has the server end the game's connection
 //   sdl_probe map-key LOWER UPPER           gives two keysyms (X names) a free
 //                                           keycode, as a national layout
 //                                           would, and prints the keycode
@@ -254,6 +255,16 @@ int main(int argc, char** argv) {
         XSync(display, False);
         XCloseDisplay(display);
         return sent != 0 ? 0 : 1;
+    }
+    if (command == "kill-client" && argc == 2) {
+        // What xkill and a window manager's kill do: the server closes the
+        // game's connection.
+        const Window w = gameWindow();
+        if (w == 0) return 1;
+        XKillClient(display, w);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     if (command == "map-key" && argc == 4) {
         int low = 0, high = 0, perCode = 0;
