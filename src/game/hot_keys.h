@@ -5,4 +5,6 @@
 struct RoundRestart {};
 
 [[noreturn]] void onBossKey();
-[[noreturn]] void onKeyMenuKey(int player);
+// Never returns to the code it interrupted: it restarts the rounds, or, when
+// the boss key is already leaving, does nothing and lets it end the program.
+void onKeyMenuKey(int player);
