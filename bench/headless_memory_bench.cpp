@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/headless/driver.h"
+#include "plain_report.h"
 
 namespace {
 
@@ -53,4 +54,4 @@ BENCHMARK(HeadlessPeakMemory)->Arg(100)->Arg(20000)->Iterations(1)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TOLMARK_BENCHMARK_MAIN()
