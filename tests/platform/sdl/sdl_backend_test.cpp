@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "field/terrain.h"
@@ -19,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/music.h"
 #include "platform/screen.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/layout.h"
@@ -250,6 +252,38 @@ TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
                       "");
         }
     }
+}
+
+// --- The audio clock's beat -----------------------------------------------------
+
+// Waits on the silent clock until position, then lateSeconds more.
+void waitPast(SdlAudio& audio, std::uint64_t position, double lateSeconds) {
+    while (audio.secondsUntil(position) > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::duration<double>(lateSeconds));
+}
+
+TEST(SdlAudioClock, RestsKeepTheirBeatUntilAWholeRestBehind) {
+    SdlAudio audio;  // never opened: the silent clock
+    const std::vector<Tone> rest{{0.0, 0.03125}};
+    const std::uint64_t samples = 1500;  // a rest at 48000 Hz
+    std::uint64_t end = audio.schedule(rest);
+    for (int step = 0; step < 3; ++step) {
+        // A few ms late: the next rest still ends a rest after this one.
+        waitPast(audio, end, 0.005);
+        const std::uint64_t next = audio.schedule(rest);
+        const double behind = -audio.secondsUntil(end);
+        if (behind < 0.03125) {
+            EXPECT_EQ(next, end + samples) << "step " << step << ", " << behind * 1000 << " ms behind";
+        }
+        end = next;
+    }
+    // A whole rest behind: the beat starts again from now, no catch-up.
+    waitPast(audio, end, 0.040);
+    const std::uint64_t restarted = audio.schedule(rest);
+    EXPECT_GE(restarted, end + samples + 40 * 48);
+    // A sound that begins with a tone starts now, never in the past.
+    waitPast(audio, restarted, 0.010);
+    EXPECT_GE(audio.schedule({{440.0, 0.1}}), restarted + 10 * 48 + 4800);
 }
 
 // --- Keys ------------------------------------------------------------------------
