@@ -11,6 +11,7 @@
 
 #include "field/terrain.h"
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.2831853072;
 // Far more virtual time than the longest flight takes (straight up at 500 m/s
 // comes down after about 100 s of flight, 32 s of pauses).
 constexpr double kMaxTime = 600;
@@ -107,14 +107,12 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
     // As the round loop aims and places both guns.
     const PerSide<bool> aims{guns != Guns::RightOnly, guns != Guns::LeftOnly};
     const PerSide<double> degreesOf{aims[Left] ? degrees : 0.0, aims[Right] ? degrees : 0.0};
-    const PerSide<double> angle{degreesOf[Left] * kTwoPi / 360, (180 - degreesOf[Right]) * kTwoPi / 360};
+    const PerSide<double> angle{radiansOf(degreesOf[Left]), radiansOf(180 - degreesOf[Right])};
     const PerSide<double> speed{aims[Left] ? e.speed : 0.0, aims[Right] ? e.speed : 0.0};
-    const PerSide<float> muzzleX{40, 613};
-    const PerSide<float> muzzleY{static_cast<float>(static_cast<double>(groundHeight(50)) - 43),
-                                 static_cast<float>(static_cast<double>(groundHeight(643)) - 43)};
+    const PerSide<Muzzle> muzzle = muzzlePoints();
     std::string ended;
     try {
-        fireShots(muzzleX[Left], muzzleY[Left], angle[Left], speed[Left], muzzleX[Right], muzzleY[Right],
+        fireShots(muzzle[Left].x, muzzle[Left].y, angle[Left], speed[Left], muzzle[Right].x, muzzle[Right].y,
                   angle[Right], speed[Right], e.wind);
     } catch (const ProgramEnd& end) {
         ended = end.reason;
@@ -212,8 +210,8 @@ TEST(FlightTrails, AFinishedFlightLeavesNoTrailInTheSky) {
         game.terrainSlope = 0;
         game.terrainOffset = 0;
         setUpBattlefield(0);
-        const double aimed = (c.side == Left ? c.degrees : 180 - c.degrees) * kTwoPi / 360;
-        const double idle = (c.side == Left ? 180 : 0) * kTwoPi / 360;
+        const double aimed = radiansOf(c.side == Left ? c.degrees : 180 - c.degrees);
+        const double idle = radiansOf(c.side == Left ? 180 : 0);
         if (c.side == Left)
             fireShots(40, 132, aimed, 40, 613, 132, idle, 0, 0);
         else

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "shot/flight.h"
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
+#include "shot/flight.h"
 #include "support/headless_test.h"
 #include "support/round_setup.h"
 
@@ -208,9 +209,9 @@ bool findHit(const GameState& field, int& degrees, int& speed) {
             game = field;
             game.scoreMaximum = 1000;
             setScreenMode(BattleScreen);
-            fireShots(40, static_cast<float>(static_cast<double>(groundHeight(50)) - 43), degrees * 6.2831853072 / 360,
-                      speed, 613, static_cast<float>(static_cast<double>(groundHeight(643)) - 43),
-                      180 * 6.2831853072 / 360, 0, field.wind);
+            const PerSide<Muzzle> muzzle = muzzlePoints();
+            fireShots(muzzle[Left].x, muzzle[Left].y, radiansOf(degrees), speed, muzzle[Right].x, muzzle[Right].y,
+                      radiansOf(180), 0, field.wind);
             if (game.fortressHit[Right]) return true;
         }
     return false;
