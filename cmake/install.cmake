@@ -14,7 +14,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # --- Icons -------------------------------------------------------------------
 add_executable(tolmark-make-icons ${CMAKE_SOURCE_DIR}/tools/make-icons.cpp)
-target_link_libraries(tolmark-make-icons PRIVATE PkgConfig::PNG)
+target_link_libraries(tolmark-make-icons PRIVATE tolmark_platform PkgConfig::PNG)
 
 set(tolmark_icon_files)
 foreach(size IN LISTS TOLMARK_ICON_SIZES)
