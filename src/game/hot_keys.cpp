@@ -24,3 +24,9 @@ void onKeyMenuKey(int player) {
     enableHotKey(own, [player] { onKeyMenuKey(player); });
     throw RoundRestart{};
 }
+
+void armHotKeys() {
+    enableHotKey(HotKey::F1, [] { onBossKey(); });
+    enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
+    enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+}

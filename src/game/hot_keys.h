@@ -4,5 +4,7 @@
 // Raised by a key-menu hot key; playRounds catches it at its head.
 struct RoundRestart {};
 
+// F1, F11 and F12 armed with the handlers below, as the game starts.
+void armHotKeys();
 [[noreturn]] void onBossKey();
 [[noreturn]] void onKeyMenuKey(int player);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "shot/flight.h"
+#include "support/step_recorder.h"
 
 namespace {
 
@@ -24,37 +26,6 @@ namespace {
 // comes down after about 100 s of flight, 32 s of pauses).
 constexpr double kMaxTime = 600;
 constexpr int kWidth = 640, kHeight = 350;
-
-struct StepSeen {
-    PerSide<int> x{}, y{};
-    PerSide<float> life{}, shellY{};
-    bool screenIntact = true;
-};
-
-// Keeps the newest ring slots and the shell states at every flight pause.
-class FlightWatcher : public HeadlessBackend {
-public:
-    FlightWatcher() : HeadlessBackend(43200, kMaxTime) {}
-
-    std::vector<StepSeen> steps;
-
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
-        if (text == "p64") {
-            StepSeen s;
-            for (Side side : {Left, Right}) {
-                s.x[side] = game.trackX[side][game.trackIndex];
-                s.y[side] = game.trackY[side][game.trackIndex];
-                s.life[side] = game.shellLife[side];
-                s.shellY[side] = game.shellY[side];
-            }
-            const Screen& sc = screen();
-            s.screenIntact = sc.width == kWidth && sc.height == kHeight &&
-                             sc.pixels.size() == static_cast<std::size_t>(kWidth) * kHeight;
-            steps.push_back(s);
-        }
-        HeadlessBackend::playSound(kind, text, tones);
-    }
-};
 
 struct Extreme {
     double speed;
@@ -90,6 +61,21 @@ void expectSaturated(double exact, int stored, const char* axis, int step, bool&
     }
 }
 
+// No pixel outside the 16 colours. The bytes are looked at eight at a time:
+// one at a time, over the picture of every flight, took most of the test's
+// time under the sanitizers.
+bool onlyPaletteColours(const std::vector<std::uint8_t>& pixels) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= pixels.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, pixels.data() + i, 8);
+        seen |= eight;
+    }
+    for (; i < pixels.size(); ++i) seen |= pixels[i];
+    return (seen & 0xF0F0F0F0F0F0F0F0u) == 0;
+}
+
 // Which guns fire at the angle under test; an idle gun drops its shell at
 // speed 0 straight onto its own ground.
 enum class Guns { Both, LeftOnly, RightOnly };
@@ -97,7 +83,7 @@ const char* gunsName(Guns g) { return g == Guns::Both ? "both guns" : g == Guns:
 
 // One flight from a fresh battlefield; returns whether an offset met the 16-bit bound.
 bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
-    FlightWatcher b;
+    StepRecorder b(false, kMaxTime);
     installBackend(&b);
     game = GameState{};
     game.scoreMaximum = 32767;  // no hit may end the match
@@ -123,14 +109,14 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
         return false;
     }
 
-    const StepSeen& last = b.steps.back();
+    const FlightStep& last = b.steps.back();
     EXPECT_TRUE((last.shellY[Left] > kHeight && last.shellY[Right] > kHeight) ||
                 (last.life[Left] <= 0 && last.life[Right] <= 0));
 
     bool saturated = false;
     double t = 0;
     for (std::size_t n = 0; n < b.steps.size(); ++n) {
-        const StepSeen& s = b.steps[n];
+        const FlightStep& s = b.steps[n];
         const int step = static_cast<int>(n) + 1;
         t += static_cast<double>(0.1f);
         if (!s.screenIntact) {
@@ -153,9 +139,7 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
 
     const Screen& sc = screen();
     EXPECT_EQ(sc.pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
-    int badColours = 0;
-    for (std::uint8_t p : sc.pixels) badColours += p > 15;
-    EXPECT_EQ(badColours, 0);
+    EXPECT_TRUE(onlyPaletteColours(sc.pixels));
     return saturated;
 }
 

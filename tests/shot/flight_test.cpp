@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/rounding.h"
 #include "shot/flight.h"
-#include "step_recorder.h"
+#include "support/step_recorder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/screen.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"
-#include "step_recorder.h"
+#include "support/step_recorder.h"
 
 namespace {
 
