@@ -143,6 +143,18 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
     return saturated;
 }
 
+TEST(PaletteCheck, FindsAColourAboveFifteenAtAnyPlace) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight + 3, 15);
+    EXPECT_TRUE(onlyPaletteColours(pixels));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, pixels.size() - 4, pixels.size() - 1}) {
+        for (const std::uint8_t colour : {std::uint8_t{16}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+            std::vector<std::uint8_t> bad = pixels;
+            bad[at] = colour;
+            EXPECT_FALSE(onlyPaletteColours(bad)) << "colour " << int{colour} << " at " << at;
+        }
+    }
+}
+
 class AimingExtremes : public ::testing::TestWithParam<Extreme> {};
 
 TEST_P(AimingExtremes, EveryAngleOfEitherGunEndsItsFlightInsideTheRingsAndTheScreen) {

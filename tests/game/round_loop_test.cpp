@@ -108,14 +108,10 @@ TEST(RoundLoop, FirstRoundRollsTheWindOnACleanField) {
     EXPECT_NE(s.state.wind, 0);
     EXPECT_GT(s.state.wind, -5);
     EXPECT_LE(s.state.wind, 5);
-    // Reseeded from the clock after the landscape, the two draws multiplied
-    // in double: a single product would lose the low bits.
-    HeadlessBackend sameClock(43200 + s.time);
-    installBackend(&sameClock);
-    randomize(timerSeconds());
-    const double first = rnd(), second = rnd();
-    EXPECT_EQ(s.state.wind, (first - 0.5) * (second - 0.5) * 20);
-    EXPECT_NE(s.state.wind, static_cast<double>((static_cast<float>(first) - 0.5f) * (static_cast<float>(second) - 0.5f) * 20));
+    // Reseeded from the clock (43200) after the landscape, the draws are
+    // 0.32261467 and 0.46089226: (r1 - 0.5) * (r2 - 0.5) * 20 in double. The
+    // product in singles would be 0.13874278962612152.
+    EXPECT_EQ(s.state.wind, 0x1.1c252dacacp-3);  // 0.1387427872009539
     EXPECT_NE(s.state.terrainAmplitude, 0);
     EXPECT_EQ(s.state.shotAngle, (PerSide<double>{0, 0}));
     EXPECT_EQ(s.state.speed, (PerSide<double>{0, 0}));
