@@ -74,7 +74,7 @@ TEST_F(Flight, OffsetsFollowTheSingleStepAndGravityRoundedOnce) {
         EXPECT_EQ(s.x[c.side], c.x);
         EXPECT_EQ(s.y[c.side], c.y);
         EXPECT_EQ(s.shellX[c.side], (c.side == Left ? 40 : 613) + c.x);
-        EXPECT_EQ(s.shellY[c.side], kMuzzleY - c.y);
+        EXPECT_EQ(s.shellY[c.side], kMuzzleY - static_cast<float>(c.y));
     }
 }
 
