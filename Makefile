@@ -1,32 +1,47 @@
 # make run: build and start the game.  make test: build and run every test.
+# make (all): build the game alone, installing nothing.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows bench screenshots package install uninstall clean
+.PHONY: web deps-web serve-web bench-web
 
-all: build
+all: game
 
+# Every set of packages (make test and the rest), or the game's alone.
 deps:
 	@bash tools/install-deps.sh
+deps-game:
+	@bash tools/install-deps.sh game
+deps-windows:
+	@bash tools/install-deps.sh game windows
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$(JOBS)
+# A new build directory gets the game alone, which needs neither the test
+# frameworks nor the headless driver's libraries; one that make test has set
+# up keeps its tests.
+GAME_ONLY = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF)
+
+game:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GAME_ONLY) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark -j$(JOBS)
+
+build: deps-game
+	@$(MAKE) --no-print-directory game
 
 run: build
 	./$(BUILD)/tolmark
 
-test: test-normal test-sanitize test-fuzz
+test: test-normal test-sanitize test-fuzz test-windows
 
 test-normal: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600 -LE windows
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) --timeout 900
@@ -42,7 +57,7 @@ test-fuzz: deps
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WEB_BUILD) $(WIN_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
@@ -51,22 +66,65 @@ bench: deps
 
 PREFIX ?= /usr/local
 
-# cmake --install writes $(BUILD)/install_manifest.txt, and so do cpack and
-# the install test; make install keeps its own list as installed_files.txt
-# for make uninstall. DESTDIR works for both.
+# The game and its data (icons, manual page) under PREFIX; DESTDIR works for
+# both. make uninstall also removes the directories that make install made,
+# once they are empty.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+	cmake --build $(BUILD) --target tolmark tolmark_data -j$(JOBS)
+	bash tools/install-game.sh install $(BUILD) $(PREFIX)
 
 uninstall:
-	@if [ -f $(BUILD)/installed_files.txt ]; then \
-	  sed 's|^|$(DESTDIR)|' $(BUILD)/installed_files.txt | xargs -d '\n' rm -fv && rm -f $(BUILD)/installed_files.txt; \
-	else echo "Nothing to uninstall: $(BUILD)/installed_files.txt is missing (make install writes it)."; fi
+	@bash tools/install-game.sh uninstall $(BUILD)
 
 package: build
+	cmake --build $(BUILD) --target tolmark tolmark_data -j$(JOBS)
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/tolmark_*.deb
 
 # The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
 screenshots: deps
-	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
+	CMAKE_FLAGS="-DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
+
+# --- The game in a browser -----------------------------------------------------
+# make web: the page as a static folder, $(WEB_BUILD)/web/, for any web server.
+# Its favicon is drawn by the native icon tool, so that is built first.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+
+deps-web:
+	@bash tools/install-deps.sh game web
+
+web: deps-web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GAME_ONLY) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark-make-icons -j$(JOBS)
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DTOLMARK_ICON_TOOL=$(abspath $(BUILD))/tolmark-make-icons
+	cmake --build $(WEB_BUILD) -j$(JOBS)
+
+serve-web: web
+	@echo "Tolmark in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
+
+# Size, load time, CPU at the title and the flight's beat of the page in chromium.
+bench-web: web
+	bash tools/web-bench.sh $(WEB_BUILD)
+
+# The Windows program, cross-built: $(WIN_BUILD)/tolmark.exe, one file that
+# needs nothing beside it. SDL2 is built from Debian's source package first
+# (once; it stays in $(WIN_BUILD)/sdl2).
+WIN_BUILD ?= build-windows
+windows: deps-windows
+	JOBS=$(JOBS) bash tools/build-sdl2-windows.sh $(WIN_BUILD)/sdl2
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WIN_BUILD)/sdl2/install -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
+	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# tolmark.exe under wine (tests/app/windows), checked against the Linux
+# program: they need the normal build's game, headless driver and probe.
+test-windows: deps windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON \
+	  -DTOLMARK_WINDOWS_EXE=$(CURDIR)/$(WIN_BUILD)/tolmark.exe $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -L windows

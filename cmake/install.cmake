@@ -1,8 +1,9 @@
 # Installing Tolmark as a desktop game (program, desktop entry, icons, manual
 # page, copyright) and packing the same files into a Debian package.
 #
-# The icons are drawn at build time by tools/make-icons.cpp, so neither the
-# repository nor a fresh machine needs ImageMagick or binary picture files.
+# The icons are drawn at build time by tools/make-icons.cpp (with zlib only),
+# so neither the repository nor a fresh machine needs ImageMagick or binary
+# picture files.
 
 set(TOLMARK_ICON_SIZES 32 64 128 256)
 set(tolmark_data_dir ${CMAKE_BINARY_DIR}/data)
@@ -13,8 +14,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # --- Icons -------------------------------------------------------------------
+find_package(ZLIB REQUIRED)
 add_executable(tolmark-make-icons ${CMAKE_SOURCE_DIR}/tools/make-icons.cpp)
-target_link_libraries(tolmark-make-icons PRIVATE tolmark_platform PkgConfig::PNG)
+target_link_libraries(tolmark-make-icons PRIVATE tolmark_platform ZLIB::ZLIB)
 
 set(tolmark_icon_files)
 foreach(size IN LISTS TOLMARK_ICON_SIZES)
@@ -47,14 +49,17 @@ else()
   set(tolmark_manual ${CMAKE_SOURCE_DIR}/data/tolmark.6)
 endif()
 
-# --- Changelog, under the name Debian gives it ------------------------------
-set(tolmark_changelog ${tolmark_data_dir}/changelog.Debian)
+# --- Changelog ---------------------------------------------------------------
+# Installed as changelog.gz; only the Debian package names it changelog.Debian.gz
+# (in cpack-debian-layout.cmake below), which outside a Debian package would
+# claim a Debian maintainer's changes.
+set(tolmark_changelog ${tolmark_data_dir}/changelog)
 if(TOLMARK_GZIP)
   string(APPEND tolmark_changelog .gz)
   add_custom_command(
     OUTPUT ${tolmark_changelog}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/changelog ${tolmark_data_dir}/changelog.Debian
-    COMMAND ${TOLMARK_GZIP} -9nf ${tolmark_data_dir}/changelog.Debian
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/changelog ${tolmark_data_dir}/changelog
+    COMMAND ${TOLMARK_GZIP} -9nf ${tolmark_data_dir}/changelog
     DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog
     VERBATIM)
 else()
@@ -128,6 +133,12 @@ endif()
 find_program(TOLMARK_OBJCOPY NAMES objcopy)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/cpack-debian-layout.cmake @ONLY CONTENT [[
 set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(doc "${stage}/@CMAKE_INSTALL_DATADIR@/doc/tolmark")
+foreach(ending .gz "")
+  if(EXISTS "${doc}/changelog${ending}")
+    file(RENAME "${doc}/changelog${ending}" "${doc}/changelog.Debian${ending}")
+  endif()
+endforeach()
 set(bin "${stage}/@CMAKE_INSTALL_BINDIR@")
 if(EXISTS "${bin}/tolmark")
   file(MAKE_DIRECTORY "${stage}/games")

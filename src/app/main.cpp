@@ -3,16 +3,30 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
+#include "app/command_line.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help: std::cout << usageText(); return 0;
+        case CommandLine::Action::Version: std::cout << versionText(); return 0;
+        case CommandLine::Action::Refuse: std::cerr << line.error << "\n"; return kUsageStatus;
+        case CommandLine::Action::Play: break;
+    }
     std::unique_ptr<Backend> window;
     try {
-        window = openSdlBackend();
+        window = openSdlBackend(line.fullScreen);
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
         return 1;
@@ -28,5 +42,11 @@ int main() {
     // the process with status 1. The system closes the window and the sound
     // device with the process.
     std::fflush(nullptr);
+#ifdef _WIN32
+    // There even _Exit runs every DLL's detach code after stopping the other
+    // threads (sound, SDL's own) wherever they were, which under wine can
+    // crash on the way out.
+    TerminateProcess(GetCurrentProcess(), 0);
+#endif
     std::_Exit(0);
 }

@@ -1,7 +1,7 @@
 // Timed waits, the tick clock and the random generator.
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/backend.h"
@@ -54,7 +54,11 @@ void randomize(double seed) {
     pollHotKeys();
     // The seed's bits, so that every distinct seed gives its own sequence;
     // +0 for -0, which is the same number.
-    randomState = std::bit_cast<std::uint64_t>(seed == 0 ? 0.0 : seed) ^ kStartState;
+    const double value = seed == 0 ? 0.0 : seed;
+    std::uint64_t bits = 0;
+    // memcpy rather than std::bit_cast, which the browser build's library lacks.
+    std::memcpy(&bits, &value, sizeof bits);
+    randomState = bits ^ kStartState;
 }
 
 float rnd() {

@@ -35,7 +35,67 @@ constexpr std::array<char32_t, 256> kCodepoints = [] {
     for (int i = 0; i < 128; ++i) table[128 + i] = high[i];
     return table;
 }();
+
+// Stand-ins for U+00C0..U+017F (Latin-1 letters and Latin Extended-A), used
+// only where code page 437 lacks the letter itself: the letter without its
+// accent, or an accented letter that code page 437 has. 0: no stand-in.
+constexpr char32_t kLatinBase = 0x00C0;
+constexpr char32_t kLatinStandIns[] =
+    U"AAAAAAACEEEEIIII"  // U+00C0
+    U"DNOOOOOxOUUUUY\0s"  // U+00D0 (× as x; Þ has none)
+    U"aaaaaaaceeeeiiii"  // U+00E0
+    U"dnooooo\0ouuuuy\0y"  // U+00F0 (þ has none)
+    U"AaAaAaCcCcCcCcDd"  // U+0100
+    U"DdEeEeEeEeEeGgGg"  // U+0110
+    U"GgGgHhHhIiIiIiIi"  // U+0120
+    U"Ii\0\0JjKkkLlLlLlL"  // U+0130 (the ligatures ĳ have none)
+    U"lLlNnNnNnnNnOoOo"  // U+0140
+    U"\u00D6\u00F6\0\0RrRrRrSsSsSs"  // U+0150 (ő as ö; œ has none)
+    U"SsTtTtTtUuUuUuUu"  // U+0160
+    U"\u00DC\u00FCUuWwYyYZzZzZzs";  // U+0170 (ű as ü)
+static_assert(sizeof(kLatinStandIns) / sizeof(char32_t) == 0x180 - kLatinBase + 1);
+
+// Further stand-ins: Romanian letters, typographic quotes and dashes, the euro.
+struct StandIn {
+    char32_t codepoint;
+    char byte;
+};
+constexpr StandIn kOtherStandIns[] = {
+    {0x0218, 'S'}, {0x0219, 's'}, {0x021A, 'T'}, {0x021B, 't'}, {0x00B4, '\''}, {0x00A6, '|'},
+    {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'}, {0x2013, '-'}, {0x2014, '-'}, {0x2212, '-'},
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x2032, '\''}, {0x201C, '"'}, {0x201D, '"'},
+    {0x201E, '"'}, {0x2033, '"'}, {0x20AC, 'E'},
+};
+
 }  // namespace
+
+int cp437NearestByte(char32_t codepoint) {
+    if (const int own = cp437Byte(codepoint); own >= 0) return own;
+    char32_t standIn = 0;
+    if (codepoint >= kLatinBase && codepoint < 0x180) {
+        standIn = kLatinStandIns[codepoint - kLatinBase];
+    } else {
+        for (const StandIn& s : kOtherStandIns)
+            if (s.codepoint == codepoint) standIn = static_cast<unsigned char>(s.byte);
+    }
+    return standIn == 0 ? -1 : cp437Byte(standIn);
+}
+
+std::string typedTextToCp437(std::string_view utf8) {
+    std::string keys;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t codepoint = 0;
+        if (!decodeUtf8(utf8, pos, codepoint)) {
+            ++pos;  // a broken byte gives no key
+            continue;
+        }
+        const int byte = cp437NearestByte(codepoint);
+        // NUL would read as the start of an extended key.
+        if (byte > 0) keys += static_cast<char>(byte);
+    }
+    return keys;
+}
 
 char32_t cp437Codepoint(std::uint8_t byte) { return kCodepoints[byte]; }
 

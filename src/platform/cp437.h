@@ -14,6 +14,14 @@ char32_t cp437Codepoint(std::uint8_t byte);
 // characters shown for them.
 int cp437Byte(char32_t codepoint);
 
+// For typed text: the byte of the code point, or else of the nearest letter
+// or sign that code page 437 has (Ł gives L, ő gives ö, € gives E); -1 when
+// nothing sensible stands in for it.
+int cp437NearestByte(char32_t codepoint);
+// The keys that typed UTF-8 text gives, each character by cp437NearestByte;
+// a character without a stand-in, NUL and broken bytes give no key.
+std::string typedTextToCp437(std::string_view utf8);
+
 std::string cp437ToUtf8(std::string_view text);
 // False when text is not valid UTF-8 or holds a character outside code page
 // 437; out then holds the bytes converted before it.

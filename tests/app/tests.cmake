@@ -41,3 +41,11 @@ headless_cli_test(bad_clock 2 "--clock|noon|--out|%OUT%|${s}/boss_key.script" "-
 headless_cli_test(negative_max_time 2 "--max-time|-5|--out|%OUT%|${s}/boss_key.script" "-DSTDERR_MATCH=--max-time")
 headless_cli_test(unknown_option 2 "--fast|--out|%OUT%|${s}/boss_key.script" "-DSTDERR_MATCH=unknown option")
 headless_cli_test(two_scripts 2 "--out|%OUT%|${s}/boss_key.script|${s}/no_keys.script" "-DSTDERR_MATCH=one script")
+
+# The game's own command line: parsed in app_tests, and the program itself
+# answering --help, --version and a bad option without opening a window.
+target_link_libraries(app_tests PRIVATE tolmark_command_line)
+if(TARGET tolmark)
+  add_test(NAME game_command_line COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_command_line.sh $<TARGET_FILE:tolmark>)
+  set_tests_properties(game_command_line PROPERTIES TIMEOUT 60)
+endif()

@@ -87,6 +87,9 @@ if [ -f "$tmp/tolmark.6" ]; then
 fi
 
 [ -f "$prefix/share/doc/tolmark/copyright" ] || fail "share/doc/tolmark/copyright is missing"
+# Outside a Debian package the changelog is no Debian changelog.
+ls "$prefix/share/doc/tolmark/changelog"* >/dev/null 2>&1 || fail "share/doc/tolmark has no changelog"
+[ ! -e "$prefix/share/doc/tolmark/changelog.Debian.gz" ] || fail "changelog.Debian.gz installed outside a Debian package"
 
 # The manifest lists exactly the installed files, and removing what it
 # lists (as make uninstall does) leaves no file behind.

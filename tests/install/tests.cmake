@@ -26,3 +26,15 @@ if(TOLMARK_SDL AND TOLMARK_DPKG_DEB)
   set_tests_properties(PackageHoldsTheGameItsFilesAndItsSdlDependency PROPERTIES
     FIXTURES_REQUIRED tolmark_installable RESOURCE_LOCK tolmark_install_manifest TIMEOUT 300)
 endif()
+
+# make run installs only the game's set of packages: the game's build needs no
+# other (its objects' dependency files are read, so it runs after the build).
+add_test(NAME GameBuildNeedsOnlyTheGamePackages
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_packages.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(GameBuildNeedsOnlyTheGamePackages PROPERTIES
+  FIXTURES_REQUIRED tolmark_installable SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+add_test(NAME UninstallRemovesTheFilesAndTheDirectoriesInstallMade
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_uninstall.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(UninstallRemovesTheFilesAndTheDirectoriesInstallMade PROPERTIES
+  FIXTURES_REQUIRED tolmark_installable RESOURCE_LOCK tolmark_install_manifest TIMEOUT 300)

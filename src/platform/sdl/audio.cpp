@@ -1,7 +1,13 @@
 #include "platform/sdl/audio.h"
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 constexpr int kRequestedRate = 48000;
@@ -15,6 +21,47 @@ constexpr double kStalledSeconds = 1.0;
 constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
 constexpr double kLongestSound = 86400;
+
+// Tried in this order, unless SDL_AUDIODRIVER names one: the sound servers
+// first, ALSA's own devices only where no server answers. SDL's others (sndio,
+// OSS) would only add their complaints on a machine without sound.
+constexpr std::string_view kDriverOrder[] = {"pipewire", "pulseaudio", "alsa"};
+
+#ifndef _WIN32
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The sound libraries print their own complaints on stderr: ALSA its
+// configuration lookups on a machine without a sound card, libpulse the home
+// directory it cannot write. Where sound fails the player needs only the one
+// line of ours that gives SDL's reason, so their chatter goes elsewhere:
+// libpulse's to the system log (unless its own settings say otherwise),
+// ALSA's nowhere.
+void keepSoundLibrariesQuiet() {
+#ifndef _WIN32  // Windows' own sound says nothing on stderr.
+    if (std::getenv("PULSE_LOG_JOURNAL") == nullptr && std::getenv("PULSE_LOG_FILE") == nullptr) {
+        setenv("PULSE_LOG_SYSLOG", "1", 0);
+    }
+    // Loaded once for the whole run: SDL's ALSA driver loads the same library.
+    static void* const alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&dropAlsaMessage);
+#endif
+}
+
+// Those of kDriverOrder that SDL has, in that order.
+std::vector<std::string> driversToTry() {
+    std::vector<std::string> drivers;
+    for (std::string_view wanted : kDriverOrder) {
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            if (wanted == SDL_GetAudioDriver(i)) drivers.emplace_back(wanted);
+        }
+    }
+    return drivers;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio()
@@ -31,6 +78,19 @@ bool SdlAudio::open(std::string& why) {
         why = "the dummy audio driver was chosen";
         return false;
     }
+    keepSoundLibrariesQuiet();
+    const std::vector<std::string> drivers = driversToTry();
+    // A driver named, or an SDL without any of ours: SDL's own choice.
+    if ((driver != nullptr && *driver != '\0') || drivers.empty()) return openWith(nullptr, why);
+    // The last one tried, ALSA's devices, gives the reason that tells most.
+    for (const std::string& name : drivers) {
+        if (openWith(name.c_str(), why)) return true;
+    }
+    return false;
+}
+
+bool SdlAudio::openWith(const char* driver, std::string& why) {
+    if (driver != nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return false;
@@ -47,6 +107,7 @@ bool SdlAudio::open(std::string& why) {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     {

@@ -38,6 +38,8 @@ private:
         double frequency;
         std::uint64_t start, end;
     };
+    // One driver (nullptr: the one SDL_AUDIODRIVER names) and its default device.
+    bool openWith(const char* driver, std::string& why);
     static void callback(void* self, Uint8* stream, int length);
     void render(std::int16_t* out, int count);
     double positionLocked(Uint64 counter);

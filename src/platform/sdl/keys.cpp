@@ -69,18 +69,4 @@ bool isFullScreenToggle(const SDL_Keysym& key) {
            (key.mod & KMOD_ALT) != 0;
 }
 
-std::string keysForText(std::string_view utf8) {
-    std::string keys;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t codepoint = 0;
-        if (!decodeUtf8(utf8, pos, codepoint)) {
-            ++pos;  // a broken byte gives no key
-            continue;
-        }
-        const int byte = cp437Byte(codepoint);
-        // NUL would read as the start of an extended key.
-        if (byte > 0) keys += static_cast<char>(byte);
-    }
-    return keys;
-}
+std::string keysForText(std::string_view utf8) { return typedTextToCp437(utf8); }

@@ -20,5 +20,5 @@ bool textRepeatsKeyDown(const SDL_Keysym& key);
 bool isFullScreenToggle(const SDL_Keysym& key);
 
 // The keys of a text input event: each character converted to code page 437,
-// characters outside it dropped.
+// or to its nearest stand-in there; characters without one dropped.
 std::string keysForText(std::string_view utf8);

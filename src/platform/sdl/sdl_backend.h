@@ -12,6 +12,7 @@ struct SdlUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Opens the full-screen window and the audio device; throws SdlUnavailable
-// without a display. Without audio it runs silently and says so on stderr.
-std::unique_ptr<Backend> openSdlBackend();
+// Opens the window, full-screen or framed, and the audio device; throws
+// SdlUnavailable without a display. Without audio it runs silently and says
+// so on stderr.
+std::unique_ptr<Backend> openSdlBackend(bool fullScreen = true);

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_window.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +34,8 @@ constexpr double kCursorBlinkSeconds = 0.25;
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
+// The window manager's frame is waited for up to this many times 10 ms.
+constexpr int kFrameWaitTries = 50;
 
 std::uint32_t argb(const Rgb& c) {
     return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
@@ -41,7 +45,13 @@ std::uint32_t argb(const Rgb& c) {
 // off screen, where nobody could see or play the game; a driver named in
 // SDL_VIDEODRIVER is taken as it is.
 bool startVideo(std::string& why) {
+#ifdef _WIN32
+    why = "no video driver";
+#else
     why = "is DISPLAY set?";
+#endif
+    // The program's own main() is the entry point (SDL_MAIN_HANDLED).
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         why = SDL_GetError();
         return false;
@@ -53,14 +63,22 @@ bool startVideo(std::string& why) {
         SDL_Quit();
         return false;
     }
+#ifdef _WIN32
+    const bool waylandPossible = false;
+#else
     const bool waylandPossible = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr;
+#endif
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
         if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
         if (name == "wayland" && !waylandPossible) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+#ifdef _WIN32
+        why = SDL_GetError();
+#else
         if (name == "x11" && SDL_getenv("DISPLAY") != nullptr) why = SDL_GetError();
+#endif
     }
     SDL_Quit();
     return false;
@@ -84,29 +102,38 @@ bool drawOnTheCpu() {
 
 }  // namespace
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend(bool fullScreen)
     : counterAtStart_(SDL_GetPerformanceCounter()),
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string why;
     if (!startVideo(why)) throw SdlUnavailable("no display to open the game window on (" + why + ")");
-    // Made as large as the desktop, so that it covers it even where no window
-    // manager makes it full-screen. It turns full-screen after the first frame
-    // is shown: asking for that can wait a tenth of a second for the window
-    // manager's answer.
+    // Full-screen, it is made as large as the desktop, so that it covers it
+    // even where no window manager makes it full-screen. It turns full-screen
+    // after the first frame is shown: asking for that can wait a tenth of a
+    // second for the window manager's answer. Framed, it gets its size once
+    // the window manager has put the frame round it.
     SDL_Rect desktop{0, 0, 640, 480};
     if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) desktop = {0, 0, 640, 480};
-    window_ = SDL_CreateWindow("Tolmark", desktop.x, desktop.y, desktop.w, desktop.h,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (fullScreen) {
+        window_ = SDL_CreateWindow("Tolmark", desktop.x, desktop.y, desktop.w, desktop.h,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    } else {
+        window_ = SDL_CreateWindow("Tolmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    }
     if (window_ == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         throw SdlUnavailable("cannot open the game window (" + reason + ")");
     }
     SDL_SetWindowMinimumSize(window_, 640, 480);
+    watchForWindowLoss(window_);
+    managed_ = windowManagerRuns(window_);
     // Without a window manager the window covering the desktop is full screen.
-    fullScreenAsked_ = !windowManagerRuns(window_);
-    managed_ = !fullScreenAsked_;
+    fullScreenAsked_ = !managed_ || !fullScreen;
+    fullScreen_ = fullScreen;
+    if (!fullScreen) fitWindow();
     if (SDL_Surface* icon = makeFortressIcon()) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -125,7 +152,7 @@ SdlBackend::SdlBackend()
         throw SdlUnavailable("cannot draw into the game window (" + reason + ")");
     }
     targetsWork_ = renderer_ != nullptr && SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
 
     audio_ = std::make_unique<SdlAudio>();
@@ -149,7 +176,11 @@ double SdlBackend::secondsSinceMidnight() {
     const auto wall = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(wall);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     const auto whole = std::chrono::system_clock::from_time_t(t);
     const double fraction = std::chrono::duration<double>(wall - whole).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
@@ -297,23 +328,54 @@ void SdlBackend::askFullScreen() {
     redrawNeeded_ = true;
 }
 
+SDL_Rect SdlBackend::waitForFrame() {
+    // A window manager tells the frame's size only some moments after the
+    // frame was asked for; until then SDL counts none, and would place the
+    // window by the frame's corner instead of the picture's.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; managed_ && tries < kFrameWaitTries; ++tries) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+        if (top != 0 || left != 0 || bottom != 0 || right != 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return SDL_Rect{left, top, left + right, top + bottom};
+}
+
+void SdlBackend::fitWindow() {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    const SDL_Rect frame = waitForFrame();
+    const int left = frame.x, top = frame.y, right = frame.w - left, bottom = frame.h - top;
+    const int inWidth = usable.w - left - right, inHeight = usable.h - top - bottom;
+    const int k = windowScale(inWidth, inHeight);
+    const int width = 640 * k, height = 480 * k;
+    SDL_SetWindowSize(window_, width, height);
+    // The position is that of the picture's corner, inside the frame.
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (inWidth - width) / 2),
+                          usable.y + top + std::max(0, (inHeight - height) / 2));
+}
+
 void SdlBackend::toggleFullScreen() {
     fullScreenAsked_ = true;
     if (fullScreen_) {
         if (managed_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
         fullScreen_ = false;
         SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_Rect usable{0, 0, 640, 480};
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
-        int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
-        const int k = windowScale(usable.w - left - right, usable.h - top - bottom);
-        SDL_SetWindowSize(window_, 640 * k, 480 * k);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        if (framedKnown_) {
+            // Back to the size and place the player last gave the window.
+            waitForFrame();
+            SDL_SetWindowSize(window_, framed_.w, framed_.h);
+            SDL_SetWindowPosition(window_, framed_.x, framed_.y);
+        } else {
+            fitWindow();
+        }
         SDL_ShowCursor(SDL_ENABLE);
     } else {
+        SDL_GetWindowPosition(window_, &framed_.x, &framed_.y);
+        SDL_GetWindowSize(window_, &framed_.w, &framed_.h);
+        framedKnown_ = framed_.w > 0 && framed_.h > 0;
         // Covering the desktop first, for where no window manager does it.
         SDL_Rect desktop{0, 0, 640, 480};
         if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
@@ -331,6 +393,12 @@ void SdlBackend::toggleFullScreen() {
 void SdlBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: throw ProgramEnd{"window closed"};
+        case SDL_SYSWMEVENT:
+            // Destroyed by another program: the same end as the close button.
+            if (event.syswm.msg != nullptr && destroysWindow(*event.syswm.msg, window_)) {
+                throw ProgramEnd{"window closed"};
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
             redrawNeeded_ = true;
@@ -370,6 +438,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
+    if (windowLost()) throw ProgramEnd{"window closed"};
     if (redrawNeeded_ && shownHeight_ > 0) render(true);
 }
 
@@ -431,9 +500,28 @@ void SdlBackend::screenModeChanged(ScreenMode) { redrawNeeded_ = true; }
 int SdlBackend::runShellCommand(std::string_view command) {
     const int status = std::system(std::string(command).c_str());
     if (status == -1) return -1;
+#ifdef _WIN32
+    // There the command runs through cmd.exe, and this is its exit code.
+    return status;
+#else
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
-std::unique_ptr<Backend> openSdlBackend() {
-    return std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> openSdlBackend(bool fullScreen) {
+#ifdef _WIN32
+    // A Windows program has no console to say why it cannot start.
+    std::unique_ptr<SdlBackend> backend;
+    try {
+        backend = std::make_unique<SdlBackend>(fullScreen);
+    } catch (const SdlUnavailable& e) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tolmark", e.what(), nullptr);
+        throw;
+    }
+#else
+    auto backend = std::make_unique<SdlBackend>(fullScreen);
+#endif
+    // Only the game itself: a test program losing its display must fail.
+    leaveQuietlyWhenTheDisplayGoes();
+    return backend;
 }

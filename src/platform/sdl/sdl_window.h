@@ -15,9 +15,10 @@
 
 class SdlBackend : public Backend {
 public:
-    // Opens the full-screen window and the audio device; throws SdlUnavailable
-    // without a display. Without audio it runs silently and says so on stderr.
-    SdlBackend();
+    // Opens the window, full-screen or framed, and the audio device; throws
+    // SdlUnavailable without a display. Without audio it runs silently and
+    // says so on stderr.
+    explicit SdlBackend(bool fullScreen = true);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -48,6 +49,12 @@ private:
     bool cursorShown(const Screen& screen);
     void renderOnCpu(bool all);
     void askFullScreen();
+    // Sizes the framed window to the largest multiple of 640x480 that fits the
+    // usable desktop together with its frame, and centres it there.
+    void fitWindow();
+    // Waits (briefly) for the window manager's frame; its left and top
+    // widths as x and y, its added width and height as w and h.
+    SDL_Rect waitForFrame();
     bool makeTextures(int sourceHeight, int stageWidth, int stageHeight);
 
     SDL_Window* window_ = nullptr;
@@ -67,6 +74,9 @@ private:
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool managed_ = true;           // a window manager runs
+    // The framed window's place and size when it last went full-screen.
+    SDL_Rect framed_{0, 0, 0, 0};
+    bool framedKnown_ = false;
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownHeight_ = 0;

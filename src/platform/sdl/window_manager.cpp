@@ -1,41 +1,126 @@
 #include "platform/sdl/window_manager.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// SDL has loaded libX11 already; the program itself does not link it.
+void* x11Function(const char* name) {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 == nullptr) return nullptr;
+    void* function = dlsym(x11, name);
+    dlclose(x11);  // still loaded by SDL
+    return function;
+}
+
+bool x11Window(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler previousHandler = nullptr;
+Window watchedWindow = 0;
+volatile bool lost = false;
+
+// A window that has gone is a race with whoever destroyed it, not a fault:
+// the request about it is dropped. (SDL asks about the window manager's
+// frame round the window too, which goes with it.)
+int noteWindowLoss(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        if (error->resourceid == watchedWindow) lost = true;
+        return 0;
+    }
+    return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+int leaveOnDisplayLoss(Display*) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+#endif
 
 bool windowManagerRuns(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-    // SDL has loaded libX11 already; the program itself does not link it.
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr) return true;
+    if (!x11Window(window, info)) return true;
     using InternAtom = Atom (*)(Display*, const char*, Bool);
     using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                                 unsigned long*, unsigned char**);
     using Free = int (*)(void*);
-    const auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    const auto getProperty = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
-    const auto xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-    bool runs = true;
-    if (internAtom != nullptr && getProperty != nullptr && xFree != nullptr) {
-        Display* display = info.info.x11.display;
-        // An EWMH window manager names its check window on the root window.
-        const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int status = getProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                       &format, &count, &after, &data);
-        runs = status != Success || (type == XA_WINDOW && count == 1);
-        if (data != nullptr) xFree(data);
-    }
-    dlclose(x11);
+    const auto internAtom = reinterpret_cast<InternAtom>(x11Function("XInternAtom"));
+    const auto getProperty = reinterpret_cast<GetProperty>(x11Function("XGetWindowProperty"));
+    const auto xFree = reinterpret_cast<Free>(x11Function("XFree"));
+    if (internAtom == nullptr || getProperty == nullptr || xFree == nullptr) return true;
+    Display* display = info.info.x11.display;
+    // An EWMH window manager names its check window on the root window.
+    const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = getProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data);
+    const bool runs = status != Success || (type == XA_WINDOW && count == 1);
+    if (data != nullptr) xFree(data);
     return runs;
 #else
     (void)window;
     return true;
+#endif
+}
+
+void watchForWindowLoss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11Window(window, info)) return;
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(x11Function("XSetErrorHandler"));
+    if (setErrorHandler == nullptr) return;
+    watchedWindow = info.info.x11.window;
+    lost = false;
+    const ErrorHandler before = setErrorHandler(&noteWindowLoss);
+    if (before != &noteWindowLoss) previousHandler = before;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+#endif
+}
+
+bool windowLost() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return lost;
+#else
+    return false;
+#endif
+}
+
+bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) return false;
+    SDL_SysWMinfo info;
+    return x11Window(window, info) && message.msg.x11.event.xdestroywindow.window == info.info.x11.window;
+#else
+    (void)message;
+    (void)window;
+    return false;
+#endif
+}
+
+void leaveQuietlyWhenTheDisplayGoes() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using IoErrorHandler = int (*)(Display*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    const auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(x11Function("XSetIOErrorHandler"));
+    if (setIoErrorHandler != nullptr) setIoErrorHandler(&leaveOnDisplayLoss);
 #endif
 }

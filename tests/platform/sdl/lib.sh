@@ -16,10 +16,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolmark-sdl.XXXXXX")
 xvfb_pid=""
 game_pid=""
 game_status=""
+wm_pid=""
 
 cleanup() {
     local status=$?
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "--- game stderr:"; cat "$work/game.err" 2>/dev/null || true
@@ -46,15 +48,17 @@ poll() {
 
 # start_x WIDTHxHEIGHT: a private X server on the first free display number.
 start_x() {
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     poll 60 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# start_game: the game on that display, without sound unless SDL_AUDIODRIVER says otherwise.
+# start_game [OPTION...]: the game on that display, without sound unless
+# SDL_AUDIODRIVER says otherwise.
 start_game() {
-    (cd "$work" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" >"$work/game.out" 2>"$work/game.err") &
+    (cd "$work" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" "$@" >"$work/game.out" 2>"$work/game.err") &
     game_pid=$!
     "$PROBE" wait-window 120 || fail "the game window did not appear"
 }
@@ -111,4 +115,15 @@ to_the_names() {
     "$PROBE" match text "$work/expected/question.png" 120 || fail "no sound question"
     keys n
     "$PROBE" match text "$work/expected/names.png" 120 || fail "no name question"
+}
+
+# start_wm: openbox on the test's server, as a desktop would have it; skips
+# where openbox or wmctrl is missing.
+start_wm() {
+    command -v openbox >/dev/null 2>&1 || skip "openbox is not installed (tools/install-deps.sh installs it)"
+    command -v wmctrl >/dev/null 2>&1 || skip "wmctrl is not installed (tools/install-deps.sh installs it)"
+    mkdir -p "$work/home"
+    HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    poll 60 wmctrl -m || fail "openbox did not start: $(cat "$work/openbox.log")"
 }

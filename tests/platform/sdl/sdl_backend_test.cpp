@@ -238,8 +238,9 @@ TEST(SdlKeys, TextBecomesCodePage437Keys) {
         {"\xC3\x84", "\x8E"},                // Ä
         {"\xC2\xB0", "\xF8"},                // °
         {"\xC3\x9F", "\xE1"},                // ß
-        {"\xE2\x82\xAC", ""},                // € is not in code page 437
-        {"x\xE2\x82\xAC" "y", "xy"},         // only the foreign character is dropped
+        {"\xE2\x82\xAC", "E"},               // € is not in code page 437: its stand-in
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz"},  // Łódź
+        {"x\xE2\x9C\x93" "y", "xy"},         // ✓ has no stand-in: only it is dropped
         {"\xC3", ""},                        // a broken sequence gives nothing
         {"\xC3\xA4\xC3\xB6\xC3\xBC", "\x84\x94\x81"},  // several characters at once
     };

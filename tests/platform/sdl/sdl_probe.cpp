@@ -11,7 +11,10 @@
 //   sdl_probe wait-colour MODE X Y C SECONDS the framebuffer pixel (X, Y) shows colour C
 //   sdl_probe text MODE                     prints the text grid read back
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
+//   sdl_probe save FILE                     the whole window as a binary PPM
+//                                           (to compare two windows exactly)
 //   sdl_probe close                         asks the window to close
+//   sdl_probe kill-client                   has the server end the game's connection
 //   sdl_probe map-key LOWER UPPER           gives two keysyms (X names) a free
 //                                           keycode, as a national layout
 //                                           would, and prints the keycode
@@ -220,7 +223,7 @@ bool pollUntil(double seconds, Check check) {
 
 int usage() {
     std::fprintf(stderr, "usage: sdl_probe wait-window S | match MODE PNG S | wait-text MODE TEXT S [COUNT] | "
-                         "wait-change MODE S | wait-colour MODE X Y C S | text MODE | rgb X Y | close | "
+                         "wait-change MODE S | wait-colour MODE X Y C S | text MODE | rgb X Y | save FILE | close | "
                          "map-key LOWER UPPER\n");
     return 2;
 }
@@ -255,6 +258,16 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return sent != 0 ? 0 : 1;
     }
+    if (command == "kill-client" && argc == 2) {
+        // What xkill and a window manager's kill do: the server closes the
+        // game's connection.
+        const Window w = gameWindow();
+        if (w == 0) return 1;
+        XKillClient(display, w);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
+    }
     if (command == "map-key" && argc == 4) {
         int low = 0, high = 0, perCode = 0;
         XDisplayKeycodes(display, &low, &high);
@@ -281,6 +294,20 @@ int main(int argc, char** argv) {
         if (x < 0 || y < 0 || x >= c.width || y >= c.height) return 1;
         std::printf("#%06X\n", c.rgb[static_cast<std::size_t>(y * c.width + x)]);
         return 0;
+    }
+    if (command == "save" && argc == 3) {
+        Capture c;
+        const Window w = gameWindow();
+        if (w == 0 || !capture(w, c)) return 1;
+        std::FILE* out = std::fopen(argv[2], "wb");
+        if (out == nullptr) return 1;
+        std::fprintf(out, "P6\n%d %d\n255\n", c.width, c.height);
+        for (const std::uint32_t p : c.rgb) {
+            const unsigned char bytes[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                            static_cast<unsigned char>(p)};
+            std::fwrite(bytes, 1, 3, out);
+        }
+        return std::fclose(out) == 0 ? 0 : 1;
     }
     Mode mode{};
     if (argc < 3 || !parseMode(argv[2], mode)) return usage();

@@ -1,0 +1,50 @@
+#include "app/command_line.h"
+
+#ifndef TOLMARK_VERSION
+#define TOLMARK_VERSION "unknown"
+#endif
+
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool help = false, version = false;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (arg == "--window") {
+            line.fullScreen = false;
+        } else if (arg == "--fullscreen") {
+            line.fullScreen = true;
+        } else {
+            line.action = CommandLine::Action::Refuse;
+            const bool option = !arg.empty() && arg[0] == '-';
+            line.error = std::string("tolmark: ") + (option ? "unknown option '" : "unexpected argument '") + arg +
+                         "' (tolmark --help lists the options)";
+            return line;
+        }
+    }
+    if (help) line.action = CommandLine::Action::Help;
+    else if (version) line.action = CommandLine::Action::Version;
+    return line;
+}
+
+std::string usageText() {
+    return "Usage: tolmark [--window | --fullscreen]\n"
+           "An artillery duel for two players at one keyboard.\n"
+           "\n"
+           "  --fullscreen  start full-screen (the default)\n"
+           "  --window      start in a window\n"
+           "  --help        show this help and leave\n"
+           "  --version     show the version and leave\n"
+           "\n"
+           "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 (the keypad);\n"
+           "the first switches between angle and speed, the last confirms the aim.\n"
+           "Letter case counts: Caps Lock turns blue's keys off.\n"
+           "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
+           "Alt+Enter switches between full screen and a window.\n"
+           "\n"
+           "The manual page tells the rest: man 6 tolmark\n";
+}
+
+std::string versionText() { return "tolmark " TOLMARK_VERSION "\n"; }

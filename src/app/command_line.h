@@ -1,0 +1,26 @@
+// What the game's command line asks for: the options a desktop game is
+// expected to know, read without opening any window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    enum class Action { Play, Help, Version, Refuse };
+    Action action = Action::Play;
+    bool fullScreen = true;
+    // For Refuse: the one line that names the faulty argument.
+    std::string error;
+};
+
+// args: the arguments after the program's name. The last of --window and
+// --fullscreen wins; --help and --version win over playing; any argument
+// not known refuses the whole line.
+CommandLine readCommandLine(const std::vector<std::string>& args);
+
+// The text of --help and of --version, each ending with a line end.
+std::string usageText();
+std::string versionText();
+
+// The exit status of a command line that is refused, as usual for a usage error.
+constexpr int kUsageStatus = 2;

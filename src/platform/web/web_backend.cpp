@@ -1,0 +1,237 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/web/keys.h"
+#include "platform/web/page.h"
+
+namespace {
+
+// Long drawing shows a new frame at least this often.
+constexpr double kFrameSeconds = 0.016;
+// A game waiting for a key looks at its frame this often (a key wakes it at
+// once): the browser sleeps in between.
+constexpr double kIdleSeconds = 0.25;
+// The line-input cursor is on and off for this long each.
+constexpr double kCursorBlinkSeconds = 0.25;
+// An audio clock that has not reached a sound's end this long after it
+// should have no longer holds the game up.
+constexpr double kAudioGraceSeconds = 0.5;
+
+std::uint32_t rgba(const Rgb& c) {
+    // Little-endian memory: R, G, B, A in that order, as ImageData wants them.
+    return 0xFF000000u | static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.r;
+}
+
+class WebBackend : public Backend {
+public:
+    WebBackend();
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    double now() override { return emscripten_get_now() / 1000.0; }
+    double secondsSinceMidnight() override { return page::secondsSinceMidnight(); }
+    void present(const Screen& screen) override;
+    bool presentDue() override;
+    void idle() override;
+    void waitUntil(double deadline, bool untilKey) override;
+    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
+    int runShellCommand(std::string_view command) override;
+
+private:
+    static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    bool takeKey(const EmscriptenKeyboardEvent& event);
+    // Puts the frame (with the input cursor, when it blinks on) on the canvas
+    // if it differs from the one shown.
+    void show(const Screen& screen);
+    // Lets the browser run for at most seconds (a key ends it early).
+    void pause(double seconds);
+
+    std::vector<std::uint8_t> shown_;       // the frame as last drawn, palette indexes
+    int shownHeight_ = 0;
+    std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
+    std::vector<std::uint32_t> colours_;    // the frame in RGBA for the canvas
+    double lastPresent_ = -1;
+    double lastWaitEnd_ = -1;
+    bool drawingPresent_ = false;  // presentDue said yes: no wait follows the frame
+    bool audioStarted_ = false;
+    // The sound clock of the last sound: the audio context's, or now()'s
+    // while the context does not run.
+    bool lastOnAudio_ = false;
+    double lastSoundEnd_ = -std::numeric_limits<double>::infinity();
+};
+
+WebBackend::WebBackend() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyDown);
+}
+
+WebBackend::~WebBackend() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    page::silence();
+}
+
+EM_BOOL WebBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+    // True stops the browser's own action (help, scrolling, focus, going back).
+    return static_cast<WebBackend*>(self)->takeKey(*event) ? EM_TRUE : EM_FALSE;
+}
+
+bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
+    const PageKey key{event.key, event.code, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
+    if (!audioStarted_) {
+        // Browsers let a page sound only once a key or a click came.
+        audioStarted_ = true;
+        page::startAudio();
+    }
+    if (isFullScreenToggle(key)) {
+        if (event.repeat == 0) page::toggleFullScreen();
+        return true;
+    }
+    const std::string text = keyForPageKey(key);
+    if (text.empty()) return false;
+    deliverKey(text);
+    page::wake();
+    return true;
+}
+
+void WebBackend::pause(double seconds) {
+    page::wait(std::max(seconds, 0.0) * 1000.0);
+    lastWaitEnd_ = now();
+}
+
+bool WebBackend::presentDue() {
+    // Counted from the last frame or the end of the last wait, whichever is
+    // later: drawing just after a wait has shown nothing new yet.
+    drawingPresent_ = now() - std::max(lastPresent_, lastWaitEnd_) >= kFrameSeconds;
+    return drawingPresent_;
+}
+
+void WebBackend::present(const Screen& screen) {
+    lastPresent_ = now();
+    const bool drawing = drawingPresent_;
+    drawingPresent_ = false;
+    if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(640 * screen.height)) {
+        show(screen);
+        page::presented();
+    }
+    // No wait follows: the browser paints (and takes keys) only when the page
+    // lets it run.
+    if (drawing) pause(0);
+}
+
+void WebBackend::show(const Screen& screen) {
+    const std::vector<std::uint8_t>* frame = &screen.pixels;
+    const int width = 640, height = screen.height;
+    if (screen.inputCursor && std::fmod(now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds) {
+        // The cursor is the display's, never part of the framebuffer: two
+        // lines near the foot of the cursor's cell, in the typing colour.
+        withCursor_ = screen.pixels;
+        const int h = screen.cellHeight;
+        const int row = screen.cursorRow - 1, col = screen.cursorCol - 1;
+        if (row >= 0 && row < screen.rows && col >= 0 && col < screen.cols && h >= 4) {
+            for (int y = row * h + h - 3; y <= row * h + h - 2 && y < height; ++y) {
+                std::fill_n(withCursor_.begin() + y * width + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
+            }
+        }
+        frame = &withCursor_;
+    }
+    if (height == shownHeight_ && *frame == shown_) return;
+    shown_ = *frame;
+    shownHeight_ = height;
+    colours_.resize(shown_.size());
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = rgba(kPalette[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < shown_.size(); ++i) colours_[i] = palette[shown_[i] & 15];
+    page::drawFrame(colours_.data(), width, height);
+}
+
+void WebBackend::idle() {
+    if (keyWaiting()) return;
+    double seconds = kIdleSeconds;
+    if (screen().inputCursor) {
+        // Until the cursor blinks next.
+        const double phase = std::fmod(now(), kCursorBlinkSeconds);
+        seconds = std::min(seconds, kCursorBlinkSeconds - phase + 0.001);
+    }
+    pause(seconds);
+}
+
+void WebBackend::waitUntil(double deadline, bool untilKey) {
+    const std::uint64_t pressesBefore = keyPresses();
+    for (;;) {
+        if (untilKey && (keyPresses() != pressesBefore || hotKeyWaiting())) return;
+        const double left = deadline - now();
+        if (!(left > 0)) return;
+        pause(std::min(left, kIdleSeconds));
+    }
+}
+
+void WebBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
+    const double audioNow = page::audioTime();
+    const bool onAudio = audioNow >= 0;
+    // What is heard now, and the soonest a tone can start: the audio context
+    // runs ahead of its speakers by the output's latency.
+    const double heard = onAudio ? audioNow : now();
+    const double earliest = onAudio ? std::max(heard, page::audioScheduleTime()) : heard;
+    double total = 0;
+    bool silent = true;
+    for (const Tone& t : tones) {
+        if (t.seconds > 0 && std::isfinite(t.seconds)) total += t.seconds;
+        if (t.frequency > 0) silent = false;
+    }
+    // Rests keep a beat: each ends at the last sound's end plus its length
+    // while the game is less than one rest behind, so that a flight keeps its
+    // pace however long each step took to draw; further behind, the beat
+    // starts again from now. Tones start as soon as they can be heard whole.
+    double base = silent ? heard : earliest;
+    if (silent && onAudio == lastOnAudio_ && heard - lastSoundEnd_ < total) base = lastSoundEnd_;
+    double offset = 0;
+    for (const Tone& t : tones) {
+        if (!(t.seconds > 0) || !std::isfinite(t.seconds)) continue;
+        if (onAudio && t.frequency > 0) page::scheduleTone(t.frequency, base + offset, base + offset + t.seconds);
+        offset += t.seconds;
+    }
+    const double end = base + total;
+    lastOnAudio_ = onAudio;
+    lastSoundEnd_ = end;
+
+    // The same end on the page's clock, for an audio clock that stops.
+    const double pageEnd = now() + (end - heard);
+    for (;;) {
+        const double clock = onAudio ? page::audioTime() : now();
+        double left = clock >= 0 ? end - clock : pageEnd - now();
+        if (onAudio) left = std::min(left, pageEnd + kAudioGraceSeconds - now());
+        if (!(left > 0)) break;
+        pause(std::min(left, kIdleSeconds));
+    }
+}
+
+int WebBackend::runShellCommand(std::string_view command) {
+    // The page has no command interpreter; "exit", the boss key's command,
+    // hides the game at once.
+    if (command == "exit") {
+        page::hideGame();
+        return 0;
+    }
+    return 127;
+}
+
+}  // namespace
+
+// For tests that type faster than the game reads: how many keys wait in the
+// buffer. Nothing of the page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE int tolmark_buffered_keys() { return bufferedKeys(); }
+
+std::unique_ptr<Backend> openWebBackend() { return std::make_unique<WebBackend>(); }
+
+void showGameOver() { page::hideGame(); }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# make run installs only the "game" set of tools/install-deps.sh. This checks
+# that the game's build needs nothing more: configuring it alone (no tests, no
+# headless driver) succeeds, and every file outside the source tree that the
+# configuration found, that the game's sources include and that its programs
+# link belongs to a Debian package that the game set brings in.
+# Usage: game_packages.sh <source dir> <build dir of a normal build>
+set -euo pipefail
+source_dir=$1
+build=$2
+
+for tool in dpkg-query dpkg apt-cache; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+mapfile -t game < <(bash "$source_dir/tools/install-deps.sh" --list game)
+# Everything the game set brings in: the packages and all they depend on.
+apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+  --no-replaces --no-enhances "${game[@]}" 2>/dev/null |
+  sed -n 's/^ *\(|\?\(Pre\)\?Depends: \)\?<\?\([^ >]*\)>\?$/\3/p' | sed 's/:.*//' | sort -u >"$tmp/closure"
+[ -s "$tmp/closure" ] || { echo "SKIPPED: apt-cache knows no packages (apt-get update first)"; exit 77; }
+
+# The game alone configures.
+if ! cmake -S "$source_dir" -B "$tmp/game" -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF >"$tmp/configure.log" 2>&1; then
+  cat "$tmp/configure.log" >&2
+  fail "the game alone does not configure"
+fi
+
+# The files: paths the configuration stored, headers the game's objects were
+# built from (the compilers' dependency files), libraries its programs link.
+{
+  grep -o '/usr/[^;: ]*' "$tmp/game/CMakeCache.txt" || true
+  for target in tolmark tolmark_sdl tolmark_game tolmark_shot tolmark_field tolmark_controls tolmark_state \
+                tolmark_platform tolmark_command_line tolmark-make-icons; do
+    [ -d "$build/CMakeFiles/$target.dir" ] || continue
+    find "$build/CMakeFiles/$target.dir" -name '*.d' -exec cat {} + | tr ' \\' '\n\n' | grep '^/usr/' || true
+    [ -f "$build/CMakeFiles/$target.dir/link.txt" ] && tr ' ' '\n' <"$build/CMakeFiles/$target.dir/link.txt" | grep '^/usr/'
+  done
+} | sort -u >"$tmp/files"
+[ -s "$tmp/files" ] || fail "no files found to check"
+
+# Each file to its package (symbolic links as the file they lead to); files no
+# package owns (made on the machine) need none.
+while IFS= read -r file; do
+  if [ -f "$file" ]; then readlink -f "$file"; fi
+done <"$tmp/files" | sort -u >"$tmp/real"
+# "pkg: /path", "pkg:arch: /path" or "pkg1, pkg2: /path".
+{ xargs -r -d '\n' dpkg -S <"$tmp/real" 2>/dev/null || true; } |
+  sed -n 's/^\([^/]*\): \(\/.*\)$/\1\t\2/p' |
+  while IFS=$'\t' read -r owners file; do
+    tr ',' '\n' <<<"$owners" | sed 's/^ *//; s/:.*//' | while IFS= read -r package; do echo "$package $file"; done
+  done >"$tmp/packages"
+
+while read -r package file; do
+  grep -qx "$package" "$tmp/closure" || fail "$file belongs to $package, which the game set does not install"
+done < <(sort -u -k1,1 "$tmp/packages")
+
+checked=$(cut -d' ' -f1 "$tmp/packages" | sort -u | wc -l)
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "PASSED: $(wc -l <"$tmp/files") files from $checked packages, all brought in by the game set"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# With a window manager (openbox): the framed window fits the usable desktop
+# together with its frame, first with --window and after Alt+Enter from full
+# screen; Alt+Enter back to a window gives the place and size the player gave
+# it, not the first ones again.
+source "$(dirname "$0")/lib.sh"
+
+# geometry: "X Y WIDTH HEIGHT" of the picture (the window inside the frame).
+geometry() {
+    xwininfo -name Tolmark | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+# The frame's widths, left right top bottom, as openbox gives them.
+frame() { xprop -name Tolmark _NET_FRAME_EXTENTS | sed -n 's/.* = \([0-9, ]*\)$/\1/p' | tr -d ','; }
+
+# fits SCREEN_W SCREEN_H: the picture and its frame lie inside the screen.
+fits() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(geometry)"
+    read -r l r t b <<<"$(frame)"
+    [ -n "$b" ] || return 1
+    [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + r)) -le "$1" ] && [ $((y + h + b)) -le "$2" ]
+}
+
+# On 1920x1080 two times 640x480 fits with the frame; on 1280x1024 the frame
+# leaves too little width for two times, so one time it is.
+for screen in 1920x1080:1280 1280x1024:640; do
+    size=${screen%%:*}
+    width=${screen##*:}
+    start_x "$size"
+    start_wm
+    start_game --window
+    poll 60 width_is "$width" || fail "--window on $size: width $(window_width), wanted $width"
+    poll 30 fits "${size%x*}" "${size#*x}" ||
+        fail "--window on $size: $(geometry) with the frame $(frame) does not fit"
+    keys F1
+    end_ok F1
+    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    wm_pid="" xvfb_pid=""
+done
+
+# Full screen first: the first Alt+Enter gives the fitting window.
+start_x 1920x1080
+start_wm
+start_game
+poll 60 width_is 1920 || fail "the game did not start full-screen (width $(window_width))"
+keys alt+Return
+poll 60 width_is 1280 || fail "Alt+Enter did not make a 1280x960 window (width $(window_width))"
+poll 30 fits 1920 1080 || fail "the window $(geometry) with the frame $(frame) does not fit 1920x1080"
+
+# The player moves and resizes it; full screen and back restore just that.
+window=$(xdotool search --name '^Tolmark$' | head -n1)
+xdotool windowsize "$window" 800 600
+xdotool windowmove "$window" 100 50
+poll 30 width_is 800 || fail "the window was not resized"
+sleep 0.5
+placed=$(geometry)
+keys alt+Return
+poll 60 width_is 1920 || fail "Alt+Enter did not go full screen again (width $(window_width))"
+keys alt+Return
+poll 60 geometry_is "$placed" || fail "back from full screen the window is at $(geometry), was at $placed"
+keys alt+Return
+poll 60 width_is 1920 || fail "a second time full screen failed"
+keys alt+Return
+poll 60 geometry_is "$placed" || fail "the second time back the window is at $(geometry), was at $placed"
+
+keys F1
+end_ok F1
+echo "PASSED"
