@@ -5,7 +5,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web
 
 all: game
@@ -47,17 +47,23 @@ test-sanitize: deps
 	  ctest --output-on-failure -j$(JOBS) --timeout 900
 
 # A bounded run of the fuzzer from the committed corpus; new finds stay in build-fuzz/corpus.
+# A whole match in the fuzzer's byte form takes a few hundred bytes; 4096 leaves room to grow.
 FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 4096
 test-fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLMARK_FUZZ=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-fuzz --target game_fuzzer -j$(JOBS)
 	mkdir -p build-fuzz/corpus
 	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
-	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
+	  -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
+
+# What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
+fuzz-coverage: deps
+	bash tests/fuzz/coverage.sh build-fuzz-cov
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz $(WEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz build-fuzz-cov $(WEB_BUILD) $(WIN_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)

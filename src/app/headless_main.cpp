@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/headless/driver.h"
 #include "app/headless/script.h"
@@ -19,9 +21,8 @@ int usage(const std::string& problem) {
               << "usage: tolmark-headless [--clock SECONDS] [--max-time SECONDS] --out DIR SCRIPT\n";
     return kBadUsage;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     HeadlessOptions options;
     std::string out;
     std::string scriptPath;
@@ -34,10 +35,10 @@ int main(int argc, char** argv) {
                 if (value.empty()) return usage("--out needs a directory");
                 out = value;
             } else if (!parseSeconds(value, arg == "--clock" ? options.clock : options.maxTime)) {
-                return usage(std::string(arg) + " needs a number of seconds, 0 or more, not \"" + value + "\"");
+                return usage(std::string(arg) + " needs a number of seconds, 0 or more, not " + quoteForMessage(value));
             }
         } else if (arg.size() > 1 && arg.front() == '-') {
-            return usage("unknown option " + std::string(arg));
+            return usage("unknown option " + quoteForMessage(arg));
         } else if (!scriptPath.empty()) {
             return usage("one script only");
         } else {
@@ -50,20 +51,25 @@ int main(int argc, char** argv) {
     std::ifstream file(scriptPath, std::ios::binary);
     std::error_code ignored;
     if (!file || std::filesystem::is_directory(scriptPath, ignored))
-        return usage("cannot read the script " + scriptPath);
-    std::ostringstream text;
-    text << file.rdbuf();
-
+        return usage("cannot read the script " + quoteForMessage(scriptPath));
+    std::vector<ScriptStep> steps;
     try {
-        parseScript(text.str());
+        steps = readScript(file);
     } catch (const ScriptError& error) {
-        std::cerr << scriptPath << ": " << error.what() << "\n";
+        std::cerr << quoteForMessage(scriptPath) << ": " << error.what() << "\n";
         return kBadUsage;
     }
+    return runHeadlessToDir(std::move(steps), options, out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        return runHeadlessToDir(text.str(), options, out);
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tolmark-headless: out of memory\n";
     } catch (const std::exception& error) {
         std::cerr << "tolmark-headless: " << error.what() << "\n";
-        return 1;
     }
+    return 1;
 }

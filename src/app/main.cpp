@@ -1,8 +1,10 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
+    } catch (const std::exception& e) {  // out of memory, say
+        std::cerr << "tolmark: " << (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what()) << "\n";
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     // Leave at once, without SDL's teardown: closing the X connections can
     // race a last request about the window just destroyed, and Xlib then ends

@@ -4,13 +4,27 @@
 #include "game/game_state.h"
 #include "platform/console.h"
 
+namespace {
+// Set while the boss key leaves. The command and endProgram are step
+// boundaries: a menu key pressed together with F1 would otherwise run there,
+// restart the rounds and keep the program alive with F1 held for good.
+bool leaving = false;
+}  // namespace
+
 void onBossKey() {
+    struct Leaving {
+        Leaving() { leaving = true; }
+        // Cleared as ProgramEnd passes, so a later game in the same process starts alike.
+        ~Leaving() { leaving = false; }
+    } guard;
     // Leave whatever the command interpreter says.
     shellCommand("exit");
     endProgram();
 }
 
 void onKeyMenuKey(int player) {
+    // Once F1 acts nothing else does; its key stays held, the program ends anyway.
+    if (leaving) return;
     setScreenMode(TextScreen);
     pollHotKeys();
     game.menuPlayer = static_cast<std::int16_t>(player);

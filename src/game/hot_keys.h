@@ -7,4 +7,6 @@ struct RoundRestart {};
 // F1, F11 and F12 armed with the handlers below, as the game starts.
 void armHotKeys();
 [[noreturn]] void onBossKey();
-[[noreturn]] void onKeyMenuKey(int player);
+// Never returns to the code it interrupted: it restarts the rounds, or, when
+// the boss key is already leaving, does nothing and lets it end the program.
+void onKeyMenuKey(int player);

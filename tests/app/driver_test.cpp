@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/headless/script.h"
+#include "app/headless/snapshot.h"
 #include "support/headless_test.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -268,4 +272,57 @@ TEST(HeadlessRuns, EachRunStartsFresh) {
     EXPECT_TRUE(second.events.empty());
     EXPECT_EQ(second.endTime, 0);
     EXPECT_EQ(second.exitCode, 3);
+}
+
+TEST(HeadlessDelivery, AHotKeyPressedDuringMusicHoldsBackTheNextKeyUntilItActs) {
+    // Music only remembers the hot key; it acts at the first step boundary
+    // after the music, and the key after it must not be typed before that.
+    std::vector<double> actedAt;
+    int bufferedWhenItActs = -1;
+    runHeadless("key F12 a\n", {}, [&] {
+        enableHotKey(HotKey::F12, [&] {
+            actedAt.push_back(now());
+            bufferedWhenItActs = bufferedKeys();
+            endProgram();
+        });
+        for (int step = 0; step < 10; ++step) {
+            playMusic("p64");  // a flight step's rest
+            pollHotKeys();
+        }
+    });
+    EXPECT_EQ(actedAt, std::vector<double>{0.03125});
+    EXPECT_EQ(bufferedWhenItActs, 0);
+}
+
+TEST(HeadlessDelivery, F12InFlightOpensTheMenuBeforeTheNextKeyIsTyped) {
+    const std::string toTheRounds =
+        "key x\nwait 3\nkey n\ntype Blue\nkey Enter\ntype Red\nkey Enter\ntype 3\nkey Enter\n"
+        "wait 2\nkey Enter\nwait 2\nkey Enter\nwait 2\n";
+    const HeadlessRun run =
+        runHeadless(toTheRounds + "key a w w w w w Space 0\nwait 1.5\nkey F12\nsnap menu\nkey Enter\nwait 2\nkey F1\n");
+    const Snapshot& menu = run.snap("menu");
+    EXPECT_EQ(menu.screen.mode, TextScreen);
+    EXPECT_TRUE(findText(menu, "Spieler 2: Red")) << screenDump(menu);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(HeadlessFiles, WrittenAsTheyHappenTheyHoldWhatTheRunHolds) {
+    const std::string script =
+        "wait 3\nkey x\nkey n\ntype Anna\nkey Enter\ntype Bert\nkey Enter\ntype 3\nkey Enter\nkey Enter\n"
+        "snap menu2\nkey Enter\nkey d d w w\nkey 8 8 9\nkey Space 0\nwait 20\nsnap shot\nkey F1\n";
+    const HeadlessRun run = runHeadless(script);
+    const std::filesystem::path dir = std::filesystem::path(TOLMARK_BINARY_DIR) / "headless_files_test";
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(runHeadlessToDir(script, {}, dir.string()), run.exitCode);
+
+    std::string expected;
+    for (const HeadlessBackend::Event& event : run.events) expected += eventJson(event) + "\n";
+    expected += endEventJson(run.endTime, run.endReason) + "\n";
+    std::ifstream events(dir / "events.jsonl", std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(events), {}};
+    EXPECT_EQ(written, expected);
+    for (const Snapshot& snap : run.snaps) {
+        std::ifstream json(dir / (snap.name + ".json"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(json), {}), snapshotJson(snap)) << snap.name;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,4 +164,82 @@ TEST(Script, BadLinesNameTheirLine) {
         {"key a\n\n\nbogus", 4},
     };
     for (const auto& c : cases) EXPECT_EQ(errorLine(c.script), c.line) << c.script;
+}
+
+TEST(Script, TypeRefusesControlCharactersThatNoKeyTypes) {
+    const struct {
+        std::string script;
+        const char* named;
+    } cases[] = {
+        {std::string("key a\ntype a\0b\n", 14), "U+0000"},  // a NUL would match keys bound to nothing
+        {"key a\ntype a\tb\n", "U+0009"},
+        {"key a\ntype \x1B[31m\n", "U+001B"},
+        {"key a\ntype del\x7F\n", "U+007F"},
+        {"key a\ntype \xE2\x98\xBA\n", "U+263A"},  // ☺ is byte 1 in code page 437, Ctrl-A as a key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            parseScript(c.script);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.line, 2);
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("\"key\""), std::string::npos) << error.what();
+        }
+    }
+    // Blanks and the printable characters of code page 437 are fine.
+    EXPECT_EQ(keysOf(parseScript("type  ä°\n")), (std::vector<std::string>{" ", "\x84", "\xF8"}));
+}
+
+TEST(Script, ALineLongerThanTheLimitIsAnErrorNamingIt) {
+    const std::string longest(kMaxScriptLine - 5, 'a');
+    EXPECT_EQ(parseScript("key a\ntype " + longest + "\r\n").size(), 1 + longest.size());
+    EXPECT_EQ(errorLine("key a\ntype " + longest + "abcdef\nkey b\n"), 2);
+
+    // From a stream the same, and a line with no end in sight is refused
+    // without reading it all.
+    std::istringstream longLine("key a\n\n" + std::string(3 * kMaxScriptLine, '\0'));
+    try {
+        readScript(longLine);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line, 3);
+        EXPECT_NE(std::string(error.what()).find("longer than 65536 bytes"), std::string::npos) << error.what();
+    }
+    EXPECT_LE(longLine.tellg(), static_cast<std::streamoff>(2 * kMaxScriptLine));
+
+    // Lines across the stream's pieces, the last one without its line end.
+    std::string many;
+    for (int i = 0; i < 30000; ++i) many += "key a\r\nwait 0.5\n";
+    std::istringstream manyLines(many + "snap last");
+    const std::vector<ScriptStep> steps = readScript(manyLines);
+    EXPECT_EQ(steps.size(), 60001u);
+    EXPECT_EQ(steps.back().name, "last");
+    std::istringstream withMark("\xEF\xBB\xBFkey b\n");
+    EXPECT_EQ(keysOf(readScript(withMark)), std::vector<std::string>{"b"});
+}
+
+TEST(Script, MessagesQuoteAFewDozenCharactersEscaped) {
+    const std::string huge(1 << 20, 'x');
+    try {
+        parseScript("key " + huge + "\n");
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 300u) << error.what();
+    }
+    EXPECT_EQ(quoteForMessage("Bestätigen"), "\"Bestätigen\"");
+    EXPECT_EQ(quoteForMessage("\x1B[31mred\n"), "\"\\x1B[31mred\\x0A\"");
+    EXPECT_EQ(quoteForMessage("bad \xFF byte \"q\""), "\"bad \\xFF byte \\x22q\\x22\"");
+    EXPECT_EQ(quoteForMessage(std::string(45, 'y')), "\"" + std::string(40, 'y') + "\"... (45 bytes)");
+}
+
+TEST(Script, SecondsTakeNoNegativeZero) {
+    double seconds = 1;
+    ASSERT_TRUE(parseSeconds("-0", seconds));
+    EXPECT_EQ(seconds, 0);
+    EXPECT_FALSE(std::signbit(seconds));
+    EXPECT_FALSE(parseSeconds("+-0", seconds));
+    EXPECT_FALSE(parseSeconds("-0.5", seconds));
+    EXPECT_EQ(parseScript("wait -0\n").at(0).seconds, 0);
 }

@@ -42,6 +42,16 @@ headless_cli_test(negative_max_time 2 "--max-time|-5|--out|%OUT%|${s}/boss_key.s
 headless_cli_test(unknown_option 2 "--fast|--out|%OUT%|${s}/boss_key.script" "-DSTDERR_MATCH=unknown option")
 headless_cli_test(two_scripts 2 "--out|%OUT%|${s}/boss_key.script|${s}/no_keys.script" "-DSTDERR_MATCH=one script")
 
+# Bad input and too little memory end with a message, never an abort.
+headless_cli_test(script_of_zeros 2 "--out|%OUT%|/dev/zero" "-DSTDERR_MATCH=line 1: the line is longer than 65536 bytes")
+headless_script(control_in_type "key x\ntype a\tb\n")
+headless_cli_test(control_character_in_type 2 "--out|%OUT%|${s}/control_in_type.script"
+  "-DSTDERR_MATCH=line 2: .*control character U\\+0009")
+headless_cli_test(negative_zero_max_time 4 "--max-time|-0|--out|%OUT%|${s}/late_key.script"
+  "-DEVENTS_MATCH=\n{\"t\": 0, \"event\": \"end\", \"reason\": \"max-time\"}\n$")
+add_test(NAME headless_memory_limit COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/memory_limit_test.sh $<TARGET_FILE:tolmark-headless>)
+set_tests_properties(headless_memory_limit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
 # The game's own command line: parsed in app_tests, and the program itself
 # answering --help, --version and a bad option without opening a window.
 target_link_libraries(app_tests PRIVATE tolmark_command_line)

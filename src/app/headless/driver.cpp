@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/headless/script.h"
 #include "app/headless/snapshot.h"
@@ -76,53 +77,84 @@ int HeadlessRun::count(std::string_view event) const {
     return n;
 }
 
-HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
-                        const std::function<void()>& program) {
-    const std::vector<ScriptStep> steps = parseScript(script);
+namespace {
+struct RunEnd {
+    std::string reason;
+    double time = 0;
+};
 
+// One run of the program on a fresh console; each snapshot and event goes to
+// its sink the moment it happens, the snapshots left over and "end" last.
+RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
+                const std::function<void()>& program, const std::function<void(const Snapshot&)>& onSnapshot,
+                const std::function<void(const HeadlessBackend::Event&)>& onEvent) {
     std::unique_ptr<HeadlessBackend>& holder = latestBackend();
     auto backend = std::make_unique<HeadlessBackend>(options.clock, options.maxTime);
     HeadlessBackend& b = *backend;
     loadScript(steps, b);
-    HeadlessRun run;
-    b.onSnap = [&run, &b](const std::string& name) { run.snaps.push_back(takeSnapshot(name, b.clock())); };
+    steps = {};  // the backend holds the script now
+    b.onSnap = [&](const std::string& name) { onSnapshot(takeSnapshot(name, b.clock())); };
+    b.onEvent = onEvent;
     // Whatever leaves this function, the backend left installed must not reach this run.
     struct ForgetRun {
         HeadlessBackend& backend;
-        ~ForgetRun() { backend.onSnap = nullptr; }
+        ~ForgetRun() {
+            backend.onSnap = nullptr;
+            backend.onEvent = nullptr;
+        }
     } forgetRun{b};
     installBackend(&b);
     holder = std::move(backend);  // the previous run's backend goes only now
     game = GameState{};
 
+    RunEnd end;
     try {
         if (program) program();
         else runGame();
-        run.endReason = "endProgram";  // a program of a test may simply return
-    } catch (const ProgramEnd& end) {
-        run.endReason = end.reason == "script" || end.reason == "max-time" ? end.reason : "endProgram";
+        end.reason = "endProgram";  // a program of a test may simply return
+    } catch (const ProgramEnd& programEnd) {
+        end.reason = programEnd.reason == "script" || programEnd.reason == "max-time" ? programEnd.reason
+                                                                                       : "endProgram";
     }
+    end.time = b.clock();
+    for (const std::string& name : b.remainingSnaps()) onSnapshot(takeSnapshot(name, end.time));
+    onSnapshot(takeSnapshot("end", end.time));
+    return end;
+}
+}  // namespace
 
-    run.exitCode = exitCodeOf(run.endReason);
-    run.endTime = b.clock();
-    run.events = b.events();
-    for (const std::string& name : b.remainingSnaps()) run.snaps.push_back(takeSnapshot(name, run.endTime));
-    run.snaps.push_back(takeSnapshot("end", run.endTime));
+HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
+                        const std::function<void()>& program) {
+    HeadlessRun run;
+    const RunEnd end = runSteps(
+        parseScript(script), options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
+        [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); });
+    run.endReason = end.reason;
+    run.exitCode = exitCodeOf(end.reason);
+    run.endTime = end.time;
     return run;
 }
 
-int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir) {
-    const HeadlessRun run = runHeadless(script, options);
+int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir) {
     const std::filesystem::path out(dir);
     std::filesystem::create_directories(out);
-    for (const Snapshot& snap : run.snaps) {
-        writeFile(out / (snap.name + ".png"), screenPng(snap.screen));
-        writeFile(out / (snap.name + ".txt"), screenText(snap.screen));
-        writeFile(out / (snap.name + ".json"), snapshotJson(snap));
-    }
-    std::string events;
-    for (const HeadlessBackend::Event& event : run.events) events += eventJson(event) + "\n";
-    events += endEventJson(run.endTime, run.endReason) + "\n";
-    writeFile(out / "events.jsonl", events);
-    return run.exitCode;
+    const std::filesystem::path eventsPath = out / "events.jsonl";
+    std::ofstream events(eventsPath, std::ios::binary | std::ios::trunc);
+    if (!events) throw std::runtime_error("cannot write " + eventsPath.string());
+    const RunEnd end = runSteps(
+        std::move(steps), options, {},
+        [&out](const Snapshot& snap) {
+            writeFile(out / (snap.name + ".png"), screenPng(snap.screen));
+            writeFile(out / (snap.name + ".txt"), screenText(snap.screen));
+            writeFile(out / (snap.name + ".json"), snapshotJson(snap));
+        },
+        [&events](const HeadlessBackend::Event& event) { events << eventJson(event) << '\n'; });
+    events << endEventJson(end.time, end.reason) << '\n';
+    events.close();
+    if (!events) throw std::runtime_error("cannot write " + eventsPath.string());
+    return exitCodeOf(end.reason);
+}
+
+int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir) {
+    return runHeadlessToDir(parseScript(script), options, dir);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/headless/script.h"
 #include "game/game_state.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
@@ -47,4 +48,7 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options 
 
 // The same run written out: DIR/NAME.png, .txt, .json for each snapshot and
 // DIR/events.jsonl. Returns the exit code.
+// Snapshots and events are written as they happen, so memory stays flat
+// however long the run.
 int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir);
+int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir);

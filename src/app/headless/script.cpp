@@ -93,9 +93,15 @@ std::string describe(char32_t c) {
 bool parseSeconds(std::string_view text, double& seconds) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
-    const auto [end, error] = std::from_chars(first, last, seconds);
-    return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0;
+    if (first != last && *first == '+') {
+        ++first;  // from_chars takes no sign but '-', and one sign is enough
+        if (first != last && *first == '-') return false;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end != last || !std::isfinite(value) || value < 0) return false;
+    seconds = value + 0.0;  // -0 is 0
+    return true;
 }
 
 bool keyFromName(std::string_view name, std::string& key) {
@@ -117,76 +123,137 @@ bool keyFromName(std::string_view name, std::string& key) {
     return false;
 }
 
-std::vector<ScriptStep> parseScript(std::string_view text) {
-    std::vector<ScriptStep> steps;
-    std::set<std::string, std::less<>> snapNames;
-    int lineNumber = 0;
+void ScriptParser::parseLine(std::string_view line) {
+    const int lineNumber = ++lineNumber_;
     // Editors on some systems start a UTF-8 file with a byte order mark.
-    std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxScriptLine)
+        throw ScriptError(lineNumber, "the line is longer than " + std::to_string(kMaxScriptLine) + " bytes");
+
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty() || w[0].front() == '#') return;
+    const std::string_view command = w[0];
+    if (command == "key") {
+        if (w.size() < 2) throw ScriptError(lineNumber, "\"key\" needs at least one key name");
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            ScriptStep step;
+            if (!keyFromName(w[i], step.key))
+                throw ScriptError(lineNumber, "unknown key " + quoteForMessage(w[i]) +
+                                                  " (one printable character, Enter, Tab, Esc, Backspace, "
+                                                  "Space, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, "
+                                                  "Del or F1 ... F12)");
+            steps.push_back(std::move(step));
+        }
+    } else if (command == "type") {
+        // Everything after the one blank that follows the command, blanks included.
+        const std::size_t at = line.find("type");
+        std::string_view rest = line.substr(at + 4);
+        if (rest.empty()) throw ScriptError(lineNumber, "\"type\" needs a text");
+        rest.remove_prefix(1);
+        std::size_t pos = 0;
+        while (pos < rest.size()) {
+            char32_t c = 0;
+            if (!decodeUtf8(rest, pos, c))
+                throw ScriptError(lineNumber, "\"type\" text is not valid UTF-8 at byte " +
+                                                  std::to_string(at + 5 + pos + 1));
+            const int byte = cp437Byte(c);
+            if (byte < 0) throw ScriptError(lineNumber, "character " + describe(c) + " is not in code page 437");
+            // No key of a keyboard types these (a NUL would even match unbound
+            // keys); the ones that exist have their names for "key".
+            if (byte < 32 || byte == 127)
+                throw ScriptError(lineNumber, "\"type\" text holds the control character " + describe(c) +
+                                                  " (for Enter, Tab, Esc and Backspace use \"key\")");
+            ScriptStep step;
+            step.key = std::string(1, static_cast<char>(byte));
+            steps.push_back(std::move(step));
+        }
+    } else if (command == "wait") {
+        ScriptStep step;
+        step.kind = ScriptStep::Wait;
+        if (w.size() != 2 || !parseSeconds(w[1], step.seconds))
+            throw ScriptError(lineNumber, "\"wait\" needs one number of seconds, 0 or more");
+        steps.push_back(std::move(step));
+    } else if (command == "snap") {
+        ScriptStep step;
+        step.kind = ScriptStep::Snap;
+        if (w.size() != 2 || !validSnapName(w[1]))
+            throw ScriptError(lineNumber,
+                              "\"snap\" needs one name of letters, digits, '_', '-' and '.', not starting with '.'");
+        step.name = std::string(w[1]);
+        if (step.name == "end") throw ScriptError(lineNumber, "the snapshot \"end\" is taken at the end anyway");
+        if (!snapNames_.insert(step.name).second)
+            throw ScriptError(lineNumber, "a second snapshot named \"" + step.name + "\"");
+        steps.push_back(std::move(step));
+    } else {
+        throw ScriptError(lineNumber, "unknown command " + quoteForMessage(command) +
+                                          " (key, type, wait, snap, or # for a comment)");
+    }
+}
+
+std::vector<ScriptStep> parseScript(std::string_view text) {
+    ScriptParser parser;
+    std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
+        parser.parseLine(text.substr(start, end - start));
         start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    return std::move(parser.steps);
+}
 
-        const std::vector<std::string_view> w = words(line);
-        if (w.empty() || w[0].front() == '#') continue;
-        const std::string_view command = w[0];
-        if (command == "key") {
-            if (w.size() < 2) throw ScriptError(lineNumber, "\"key\" needs at least one key name");
-            for (std::size_t i = 1; i < w.size(); ++i) {
-                ScriptStep step;
-                if (!keyFromName(w[i], step.key))
-                    throw ScriptError(lineNumber, "unknown key \"" + std::string(w[i]) +
-                                                      "\" (one printable character, Enter, Tab, Esc, Backspace, "
-                                                      "Space, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, "
-                                                      "Del or F1 ... F12)");
-                steps.push_back(std::move(step));
+std::vector<ScriptStep> readScript(std::istream& in) {
+    ScriptParser parser;
+    // Two bytes past the limit (one for a CR before the LF) are enough for
+    // the parser to refuse a line; the rest of it is never kept.
+    constexpr std::size_t kKept = kMaxScriptLine + 2;
+    std::string line;
+    std::vector<char> chunk(64 * 1024);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const std::string_view got(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        std::size_t start = 0;
+        while (start < got.size()) {
+            std::size_t end = got.find('\n', start);
+            const bool lineEnds = end != std::string_view::npos;
+            if (!lineEnds) end = got.size();
+            line.append(got.substr(start, std::min(end - start, kKept - line.size())));
+            start = end + 1;
+            if (lineEnds || line.size() == kKept) {
+                parser.parseLine(line);  // throws for a line cut short here
+                line.clear();
             }
-        } else if (command == "type") {
-            // Everything after the one blank that follows the command, blanks included.
-            const std::size_t at = line.find("type");
-            std::string_view rest = line.substr(at + 4);
-            if (rest.empty()) throw ScriptError(lineNumber, "\"type\" needs a text");
-            rest.remove_prefix(1);
-            std::size_t pos = 0;
-            while (pos < rest.size()) {
-                char32_t c = 0;
-                if (!decodeUtf8(rest, pos, c))
-                    throw ScriptError(lineNumber, "\"type\" text is not valid UTF-8 at byte " +
-                                                      std::to_string(at + 5 + pos + 1));
-                const int byte = cp437Byte(c);
-                if (byte < 0)
-                    throw ScriptError(lineNumber, "character " + describe(c) + " is not in code page 437");
-                ScriptStep step;
-                step.key = std::string(1, static_cast<char>(byte));
-                steps.push_back(std::move(step));
-            }
-        } else if (command == "wait") {
-            ScriptStep step;
-            step.kind = ScriptStep::Wait;
-            if (w.size() != 2 || !parseSeconds(w[1], step.seconds))
-                throw ScriptError(lineNumber, "\"wait\" needs one number of seconds, 0 or more");
-            steps.push_back(std::move(step));
-        } else if (command == "snap") {
-            ScriptStep step;
-            step.kind = ScriptStep::Snap;
-            if (w.size() != 2 || !validSnapName(w[1]))
-                throw ScriptError(lineNumber,
-                                  "\"snap\" needs one name of letters, digits, '_', '-' and '.', not starting with '.'");
-            step.name = std::string(w[1]);
-            if (step.name == "end") throw ScriptError(lineNumber, "the snapshot \"end\" is taken at the end anyway");
-            if (!snapNames.insert(step.name).second)
-                throw ScriptError(lineNumber, "a second snapshot named \"" + step.name + "\"");
-            steps.push_back(std::move(step));
-        } else {
-            throw ScriptError(lineNumber, "unknown command \"" + std::string(command) +
-                                              "\" (key, type, wait, snap, or # for a comment)");
         }
     }
-    return steps;
+    if (in.bad()) throw std::runtime_error("reading the script failed");
+    if (!line.empty()) parser.parseLine(line);
+    return std::move(parser.steps);
+}
+
+std::string quoteForMessage(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    std::size_t pos = 0;
+    std::size_t shown = 0;
+    while (pos < text.size() && shown < kShown) {
+        const std::size_t at = pos;
+        char32_t c = 0;
+        if (decodeUtf8(text, pos, c) && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != '"' &&
+            c != '\\') {
+            appendUtf8(out, c);
+        } else {
+            if (pos == at) pos = at + 1;  // not UTF-8: its first byte alone
+            for (std::size_t i = at; i < pos; ++i) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+                out += hex;
+            }
+        }
+        ++shown;
+    }
+    out += '"';
+    if (pos < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 void loadScript(const std::vector<ScriptStep>& steps, HeadlessBackend& backend) {

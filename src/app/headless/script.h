@@ -2,6 +2,9 @@
 // moments to take snapshots.
 #pragma once
 
+#include <cstddef>
+#include <istream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,7 +35,30 @@ bool keyFromName(std::string_view name, std::string& key);
 // it; a leading "+" is allowed.
 bool parseSeconds(std::string_view text, double& seconds);
 
+// A script line may be this long (without its line end); a longer one is an error.
+constexpr std::size_t kMaxScriptLine = 64 * 1024;
+
+// Takes a script one line at a time, in order.
+class ScriptParser {
+public:
+    // The line without its line end; throws ScriptError when it is bad.
+    void parseLine(std::string_view line);
+    std::vector<ScriptStep> steps;
+
+private:
+    int lineNumber_ = 0;
+    std::set<std::string, std::less<>> snapNames_;
+};
+
 // Throws ScriptError for the first bad line.
 std::vector<ScriptStep> parseScript(std::string_view text);
+// The same from a stream, read in bounded pieces, so that a huge line (a
+// script of /dev/zero) is an error rather than all of memory. Throws
+// std::runtime_error when the stream fails.
+std::vector<ScriptStep> readScript(std::istream& in);
+
+// Text from a script or a command line as an error message may quote it: at
+// most a few dozen characters, anything unprintable or not UTF-8 escaped.
+std::string quoteForMessage(std::string_view text);
 
 void loadScript(const std::vector<ScriptStep>& steps, HeadlessBackend& backend);

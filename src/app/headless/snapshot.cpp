@@ -1,5 +1,6 @@
 #include "app/headless/snapshot.h"
 
+#include <nlohmann/json.hpp>
 #include <png.h>
 
 #include <algorithm>
@@ -116,31 +117,45 @@ struct IsTable : std::false_type {};
 template <class T, int First, int Last>
 struct IsTable<Table<T, First, Last>> : std::true_type {};
 
+using Json = nlohmann::ordered_json;
+
+// The library would write a float as the double it widens to
+// (0.10000000149011612) and a whole number as 53.0: a float goes in as the
+// double of its shortest text, a whole value as an integer. Either way the
+// number reads back to the same float or double.
 template <class T>
-void appendValue(std::string& out, const T& value) {
+Json numberJson(T value) {
+    if (!std::isfinite(value)) return nullptr;
+    const std::string text = jsonNumber(value);
+    double asDouble = 0;
+    std::from_chars(text.data(), text.data() + text.size(), asDouble);
+    constexpr double kExactWhole = 9007199254740992.0;  // 2^53: every whole double below it is exact
+    const bool negativeZero = asDouble == 0 && std::signbit(asDouble);
+    if (asDouble == std::trunc(asDouble) && std::abs(asDouble) < kExactWhole && !negativeZero)
+        return static_cast<std::int64_t>(asDouble);
+    return asDouble;
+}
+
+template <class T>
+Json valueJson(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
-        out += value ? "true" : "false";
+        return value;
     } else if constexpr (std::is_integral_v<T>) {
-        out += std::to_string(value);
+        return static_cast<std::int64_t>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
-        out += jsonNumber(value);
+        return numberJson(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        out += jsonText(value);
+        return cp437ToUtf8(value);
     } else if constexpr (IsFixedText<T>::value) {
-        out += jsonText(value.str());
+        return cp437ToUtf8(value.str());
     } else if constexpr (IsStdArray<T>::value || IsTable<T>::value) {
-        out += '[';
-        bool first = true;
-        const auto& entries = [&]() -> const auto& {
-            if constexpr (IsTable<T>::value) return value.entries;
-            else return value;
-        }();
-        for (const auto& entry : entries) {
-            if (!first) out += ", ";
-            first = false;
-            appendValue(out, entry);
+        Json entries = Json::array();
+        if constexpr (IsTable<T>::value) {
+            for (const auto& entry : value.entries) entries.push_back(valueJson(entry));
+        } else {
+            for (const auto& entry : value) entries.push_back(valueJson(entry));
         }
-        out += ']';
+        return entries;
     } else {
         static_assert(!sizeof(T), "a GameState field of a type that snapshots cannot write yet");
     }
@@ -148,16 +163,9 @@ void appendValue(std::string& out, const T& value) {
 
 // A GameState field: the two-entry arrays there are the per-side fields.
 template <class T>
-void appendField(std::string& out, const T& value) {
-    if constexpr (IsPerSide<T>::value) {
-        out += "{\"Left\": ";
-        appendValue(out, value[Left]);
-        out += ", \"Right\": ";
-        appendValue(out, value[Right]);
-        out += '}';
-    } else {
-        appendValue(out, value);
-    }
+Json fieldJson(const T& value) {
+    if constexpr (IsPerSide<T>::value) return Json{{"Left", valueJson(value[Left])}, {"Right", valueJson(value[Right])}};
+    else return valueJson(value);
 }
 }  // namespace
 
@@ -168,23 +176,14 @@ std::string jsonText(std::string_view cp437) {
 }
 
 std::string snapshotJson(const Snapshot& snap) {
-    std::string out = "{\n";
-    out += "  \"mode\": \"" + std::string(screenModeName(snap.screen.mode)) + "\",\n";
-    out += "  \"time\": " + jsonNumber(snap.time) + ",\n";
-    out += "  \"cursor\": {\"row\": " + std::to_string(snap.screen.cursorRow) +
-           ", \"col\": " + std::to_string(snap.screen.cursorCol) + "},\n";
-    out += "  \"state\": {";
-    bool first = true;
-    visitFields(snap.state, [&](const char* name, const auto& value) {
-        out += first ? "\n" : ",\n";
-        first = false;
-        out += "    ";
-        appendJsonString(out, name);
-        out += ": ";
-        appendField(out, value);
-    });
-    out += "\n  }\n}\n";
-    return out;
+    Json state = Json::object();
+    visitFields(snap.state, [&](const char* name, const auto& value) { state[name] = fieldJson(value); });
+    Json json;
+    json["mode"] = screenModeName(snap.screen.mode);
+    json["time"] = numberJson(snap.time);
+    json["cursor"] = Json{{"row", snap.screen.cursorRow}, {"col", snap.screen.cursorCol}};
+    json["state"] = std::move(state);
+    return json.dump(2) + "\n";
 }
 
 std::string eventJson(const HeadlessBackend::Event& event) {

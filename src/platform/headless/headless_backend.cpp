@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "platform/keyboard.h"
 
@@ -40,11 +42,12 @@ void HeadlessBackend::deliverNext() {
         for (const std::string& name : item.snapsBefore) onSnap(name);
     lastDelivery_ = clock_;
     deliverKey(item.key);
+    if (onKey) onKey(item.key);
 }
 
 double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }
 
-void HeadlessBackend::advanceTo(double t, bool untilKey) {
+void HeadlessBackend::advanceTo(double t, bool untilKey, bool hotKeyHoldsBack) {
     if (untilKey) {
         // A wait that only a new press ends: the next key comes when it is due,
         // even with keys pending, or the wait would never end.
@@ -56,9 +59,14 @@ void HeadlessBackend::advanceTo(double t, bool untilKey) {
         }
     } else {
         // A pending key holds back the next one: the game has not taken it yet.
-        while (!keyWaiting() && !items_.empty() && nextDue() <= t) {
+        // So does a hot key, which music only remembers until it returns: a
+        // trapped key is the one that leaves the count of presses as it was.
+        bool hotKeyPressed = false;
+        while (!hotKeyPressed && !keyWaiting() && !items_.empty() && nextDue() <= t) {
             setClock(nextDue());
+            const std::uint64_t presses = keyPresses();
             deliverNext();
+            hotKeyPressed = hotKeyHoldsBack && keyPresses() == presses;
         }
     }
     // Waiting without end and nothing more can come: the script is done.
@@ -80,16 +88,23 @@ void HeadlessBackend::idle() {
 void HeadlessBackend::waitUntil(double deadline, bool untilKey) { advanceTo(deadline, untilKey); }
 
 void HeadlessBackend::playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) {
-    events_.push_back({clock_, kind == SoundKind::Beep ? "beep" : "music", std::string(text)});
+    record({clock_, kind == SoundKind::Beep ? "beep" : "music", std::string(text)});
     double total = 0;
     for (const Tone& tone : tones) total += tone.seconds;
-    advanceTo(clock_ + total, false);
+    // Beeps come from line input, where hot keys must not hold back the line,
+    // or outside it, where the console does not defer them anyway.
+    advanceTo(clock_ + total, false, kind == SoundKind::Music);
 }
 
-void HeadlessBackend::screenModeChanged(ScreenMode mode) { events_.push_back({clock_, "mode", screenModeName(mode)}); }
+void HeadlessBackend::screenModeChanged(ScreenMode mode) { record({clock_, "mode", screenModeName(mode)}); }
+
+void HeadlessBackend::record(Event event) {
+    if (onEvent) onEvent(event);
+    else events_.push_back(std::move(event));
+}
 
 int HeadlessBackend::runShellCommand(std::string_view command) {
     // Recorded, not run: the game's only command is "exit", and tests run the game thousands of times.
-    events_.push_back({clock_, "shell", std::string(command)});
+    record({clock_, "shell", std::string(command)});
     return 0;
 }

@@ -38,7 +38,13 @@ public:
 
     // Called for each snapshot when its moment comes.
     std::function<void(const std::string& name)> onSnap;
+    // Called with each key the moment it is typed (the console has it).
+    std::function<void(const std::string& key)> onKey;
+    // When set, each event goes here as it happens instead of being kept, so
+    // that a long run needs no more memory than a short one.
+    std::function<void(const Event& event)> onEvent;
 
+    // The events kept (none while onEvent is set).
     const std::vector<Event>& events() const { return events_; }
     // Snapshots not yet taken (those of undelivered keys and those after the
     // last key), in order: the driver takes them at the end.
@@ -59,8 +65,11 @@ public:
 
 private:
     // Moves the clock to t, typing the keys due on the way while none is
-    // pending; stops early once untilKey and a key waits.
-    void advanceTo(double t, bool untilKey);
+    // pending; stops early once untilKey and a key waits. With
+    // hotKeyHoldsBack, a hot key typed on the way holds back the keys after
+    // it although the console defers it (music).
+    void advanceTo(double t, bool untilKey, bool hotKeyHoldsBack = false);
+    void record(Event event);
     void setClock(double t);
     // When the next key may be typed: its delay after the previous key, but not before now.
     double nextDue() const;

@@ -59,7 +59,9 @@ bool startVideo(std::string& why) {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        why = SDL_GetError();
+        const char* display = SDL_getenv("DISPLAY");
+        why = std::string("SDL_VIDEODRIVER=") + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") +
+              ": " + SDL_GetError();
         SDL_Quit();
         return false;
     }
