@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tolmark: out of memory\n";
+        return 1;
     }
     installBackend(window.get());
     try {
