@@ -106,7 +106,8 @@ void BM_FlightStepWithBothTrails(benchmark::State& state) {
     const StepShare share;
     for (auto _ : state) {
         const std::size_t before = field.backend.events().size();
-        fireShots(40, groundHeight(50) - 43, 1.2, 90, 613, groundHeight(643) - 43, 1.9, 90, 1.5);
+        const PerSide<Muzzle> muzzle = muzzlePoints();
+        fireShots(muzzle[Left].x, muzzle[Left].y, 1.2, 90, muzzle[Right].x, muzzle[Right].y, 1.9, 90, 1.5);
         steps += field.backend.events().size() - before;  // one rest per step
     }
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);

@@ -23,7 +23,8 @@ if [ "$status" -ne 4 ]; then
 fi
 
 # The aim fits this landscape only: make sure the last picture shows the hit.
-if ! grep -q '"fortressHit": {"Left": false, "Right": true}' "$out/end.json"; then
+# (Blanks and line breaks left out: the JSON may lay the value out either way.)
+if ! tr -d ' \n' < "$out/end.json" | grep -q '"fortressHit":{"Left":false,"Right":true}'; then
   echo "make-screenshots: Blue's shell no longer strikes Red's fortress; adjust docs/screenshots/match.script" >&2
   exit 1
 fi

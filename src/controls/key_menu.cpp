@@ -16,16 +16,6 @@ constexpr int kMenuLeft = 10;
 // The title bar holds a name of up to 20 characters after "Spieler n: ".
 constexpr std::size_t kShownNameMax = 20;
 
-// Key texts as inkey gives them: the arrows are NUL and their scan code.
-constexpr std::string_view kDownKey{"\0P", 2};
-constexpr std::string_view kUpKey{"\0H", 2};
-constexpr std::string_view kLeftKey{"\0K", 2};
-constexpr std::string_view kRightKey{"\0M", 2};
-constexpr std::string_view kBackspaceKey = "\x08";
-constexpr std::string_view kEscKey = "\x1B";
-constexpr std::string_view kTabKey = "\t";
-constexpr std::string_view kEnterKey = "\r";
-
 void drawButtonBar(int top, int left, bool pressed) {
     struct Button {
         int column;
@@ -136,19 +126,19 @@ void moveRow(double step) {
 
 // True when the key ends the menu.
 bool actOnKey(const std::string& key) {
-    if (key == kDownKey) {
+    if (key == keyText::Down) {
         moveRow(1);
-    } else if (key == kUpKey) {
+    } else if (key == keyText::Up) {
         moveRow(-1);
-    } else if (key == kRightKey) {
+    } else if (key == keyText::Right) {
         moveButton(1);
-    } else if (key == kLeftKey) {
+    } else if (key == keyText::Left) {
         moveButton(-1);
-    } else if (key == kBackspaceKey || key == kEscKey) {
+    } else if (key == keyText::Backspace || key == keyText::Esc) {
         // Neither can be an aiming key, and neither does anything here.
-    } else if (key == kTabKey) {
+    } else if (key == keyText::Tab) {
         moveButton(1);
-    } else if (key == kEnterKey) {
+    } else if (key == keyText::Enter) {
         return pressButton();
     } else if (key.size() == 1) {
         pollHotKeys();

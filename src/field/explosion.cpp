@@ -5,13 +5,11 @@
 
 #include "field/fortress.h"
 #include "field/terrain.h"
+#include "game/pi.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
 
 namespace {
-
-constexpr double kPi = 3.1415926536;
-constexpr double kEighthOfPi = 0.3926990817;
 
 // The table entry at a computed index; an index outside the table reads 0.
 template <std::size_t N>

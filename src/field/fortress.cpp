@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
 
 namespace {
 
-constexpr double kPi = 3.1415926536;
-constexpr double kFifthOfPi = 0.62831853072;
 constexpr int kFace = 7;
 constexpr int kMortar = 8;
 constexpr int kRoof = 6;

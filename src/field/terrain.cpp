@@ -4,11 +4,11 @@
 
 #include "field/fortress.h"
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
 
 namespace {
 
-constexpr double kPi = 3.1415926536;
 constexpr int kGrass = 2;
 constexpr float kPlinthDepth = 15;
 constexpr PerSide<float> kPennantColour{9, 4};

@@ -19,6 +19,9 @@ enum class KeyAction { ToggleField = 1, PlusOne, MinusOne, PlusFive, MinusFive, 
 // Six keys in KeyAction order, each a blank followed by the key's character.
 using KeyBindings = Table<FixedText<2>, 1, 6>;
 
+// A shell's life while it flies; once it strikes, the life counts down as its trail fades.
+constexpr float kInFlight = 13;
+
 struct GameState {
     // Match
     std::int16_t soundOn = 0;
@@ -71,11 +74,19 @@ struct GameState {
     PerSide<Table<std::int16_t, 1, 100>> trackX{};
     PerSide<Table<std::int16_t, 1, 100>> trackY{};
     std::int16_t trackIndex = 50;
-    PerSide<float> shellLife{};
+    PerSide<float> shellLife{};  // kInFlight while the shell flies
     PerSide<float> shellX{};
     PerSide<float> shellY{};
     // Which fortress the current shot has hit: [Left] by the Right shell, [Right] by the Left one.
     PerSide<bool> fortressHit{};
+
+    // Where the current (or last) shot's shells left their muzzles and how
+    // fast. Not in visitFields: fireShots sets it from its arguments before
+    // anything reads it, so no snapshot needs it and theirs keep their form.
+    struct Launch {
+        PerSide<float> muzzleX{}, muzzleY{};
+        PerSide<double> speed{};
+    } launch{};
 
     static Table<FixedText<26>, 1, 6> startLabels();
 };
@@ -83,7 +94,7 @@ struct GameState {
 // The one instance. Its member initialisers are the start values of a run.
 extern GameState game;
 
-// Every field by its name, for snapshots and tests.
+// Every field by its name, for snapshots and tests: all but the launch.
 template <class G, class Visit>
 void visitFields(G& g, Visit&& v) {
     v("soundOn", g.soundOn);

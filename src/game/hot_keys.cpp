@@ -38,3 +38,9 @@ void onKeyMenuKey(int player) {
     enableHotKey(own, [player] { onKeyMenuKey(player); });
     throw RoundRestart{};
 }
+
+void armHotKeys() {
+    enableHotKey(HotKey::F1, [] { onBossKey(); });
+    enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
+    enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+}

@@ -55,19 +55,21 @@ void askForNamesAndScore() {
     game.scoreMaximum = inputInteger();
 }
 
+}  // namespace
+
+const char* const kDefaultKeys[2][6] = {
+    {" a", " s", " d", " w", " e", "  "},
+    {" 5", " 8", " 2", " 9", " 3", " 0"},
+};
+
 void storeDefaultKeys() {
-    constexpr const char* kDefaults[2][6] = {
-        {" a", " s", " d", " w", " e", "  "},
-        {" 5", " 8", " 2", " 9", " 3", " 0"},
-    };
     for (Side side : {Left, Right}) {
         for (int k = 1; k <= 6; ++k) {
             pollHotKeys();
-            game.keyBindings[side][k] = kDefaults[side][k - 1];
+            game.keyBindings[side][k] = kDefaultKeys[side][k - 1];
         }
     }
 }
-}  // namespace
 
 void setUpMatch() {
     askForSound();

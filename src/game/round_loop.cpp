@@ -5,14 +5,12 @@
 #include "field/terrain.h"
 #include "game/game_state.h"
 #include "game/hot_keys.h"
+#include "game/pi.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
 #include "shot/flight.h"
 
 namespace {
-
-// The ten-decimal 2 pi the game has always used.
-constexpr double kTwoPi = 6.2831853072;
 
 void drawWindFlag() {
     locate(1, 39);
@@ -74,16 +72,12 @@ void playOneRound() {
     game.aimAngle[Left] = game.shotAngle[Left];
     game.aimAngle[Right] = game.shotAngle[Right];
     // The right gun's angle is mirrored: 0 degrees points both guns at each other.
-    game.shotAngle[Left] = game.shotAngle[Left] * kTwoPi / 360;
-    game.shotAngle[Right] = (180 - game.shotAngle[Right]) * kTwoPi / 360;
+    game.shotAngle[Left] = radiansOf(game.shotAngle[Left]);
+    game.shotAngle[Right] = radiansOf(180 - game.shotAngle[Right]);
 
-    // The ground is taken at 50 and 643, not under the muzzles themselves.
-    const float muzzleXLeft = 40;
-    const float muzzleYLeft = static_cast<float>(static_cast<double>(groundHeight(50)) - 43);
-    const float muzzleXRight = 613;
-    const float muzzleYRight = static_cast<float>(static_cast<double>(groundHeight(643)) - 43);
-    fireShots(muzzleXLeft, muzzleYLeft, game.shotAngle[Left], game.speed[Left],
-              muzzleXRight, muzzleYRight, game.shotAngle[Right], game.speed[Right], game.wind);
+    const PerSide<Muzzle> muzzle = muzzlePoints();
+    fireShots(muzzle[Left].x, muzzle[Left].y, game.shotAngle[Left], game.speed[Left],
+              muzzle[Right].x, muzzle[Right].y, game.shotAngle[Right], game.speed[Right], game.wind);
 }
 
 }  // namespace

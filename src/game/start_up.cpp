@@ -73,9 +73,7 @@ void showTitle() {
 }  // namespace
 
 void startUp() {
-    enableHotKey(HotKey::F1, [] { onBossKey(); });
-    enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
-    enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+    armHotKeys();
     pollHotKeys();
     game = GameState{};
     showTitle();

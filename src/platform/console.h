@@ -37,6 +37,12 @@ std::string numberText(float value);
 std::string numberText(double value);
 
 // --- Keyboard ------------------------------------------------------------------
+// The key texts of the keys the game knows by name, as inkey gives them.
+namespace keyText {
+inline constexpr std::string_view Enter{"\r"}, Tab{"\t"}, Esc{"\x1B"}, Backspace{"\b"}, Space{" "};
+inline constexpr std::string_view Up{"\0H", 2}, Down{"\0P", 2}, Left{"\0K", 2}, Right{"\0M", 2};
+}  // namespace keyText
+
 // "" when no key is pending, one byte for an ordinary key, NUL + the scan-code
 // byte for an extended key. Never waits.
 std::string inkey();

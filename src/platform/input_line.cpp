@@ -25,7 +25,9 @@ struct Cell {
     int row, col;
 };
 
-std::string waitForKey() {
+// The next typed key, waiting for one. Unlike the game's waitForKey it
+// services no hot keys: line input defers them until the line is done.
+std::string nextTypedKey() {
     for (;;) {
         std::string key = takeKey();
         if (!key.empty()) return key;
@@ -88,7 +90,7 @@ std::string typeLine() {
     std::string text;
     std::vector<Cell> cells;
     for (;;) {
-        const std::string key = waitForKey();
+        const std::string key = nextTypedKey();
         if (key.size() != 1) continue;  // an extended key
         const char c = key[0];
         const auto byte = static_cast<unsigned char>(c);

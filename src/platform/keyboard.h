@@ -5,16 +5,20 @@
 #include <string>
 #include <string_view>
 
-// Scan-code bytes of the extended keys (the second byte after NUL).
+#include "platform/console.h"
+
+// Scan-code bytes of the extended keys (the second byte after NUL); the
+// arrows' come from their key texts.
 namespace scan {
 constexpr char F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
                F8 = 66, F9 = 67, F10 = 68;
 constexpr char F11 = static_cast<char>(133), F12 = static_cast<char>(134);
-constexpr char Home = 'G', Up = 'H', PgUp = 'I', Left = 'K', Right = 'M',
-               End = 'O', Down = 'P', PgDn = 'Q', Ins = 'R', Del = 'S';
+constexpr char Up = keyText::Up[1], Down = keyText::Down[1], Left = keyText::Left[1], Right = keyText::Right[1];
+constexpr char Home = 'G', PgUp = 'I', End = 'O', PgDn = 'Q', Ins = 'R', Del = 'S';
 }  // namespace scan
 
-constexpr char kEnter = 13, kTab = 9, kEsc = 27, kBackspace = 8, kSpace = 32;
+constexpr char kEnter = keyText::Enter[0], kTab = keyText::Tab[0], kEsc = keyText::Esc[0],
+               kBackspace = keyText::Backspace[0], kSpace = keyText::Space[0];
 
 inline std::string extendedKey(char scanCode) { return std::string{'\0', scanCode}; }
 

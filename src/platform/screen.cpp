@@ -59,6 +59,14 @@ Screen freshScreen() {
 
 }  // namespace
 
+const char* screenModeName(ScreenMode mode) {
+    switch (mode) {
+        case TitleScreen: return "TitleScreen";
+        case BattleScreen: return "BattleScreen";
+        default: return "TextScreen";
+    }
+}
+
 Screen& screen() {
     // Sized from the start, so text and drawing work even before a backend
     // is installed.

@@ -43,6 +43,10 @@ struct Screen {
     bool inputCursor = false;
 };
 
+// "TextScreen", "TitleScreen", "BattleScreen": the mode by its name, as
+// events and snapshots write it.
+const char* screenModeName(ScreenMode mode);
+
 // The one screen of the console.
 Screen& screen();
 

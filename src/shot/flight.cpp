@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "field/terrain.h"
 #include "game/game_state.h"
 #include "game/ranges.h"
 #include "platform/console.h"
@@ -18,13 +19,6 @@ const double kTimeStep = static_cast<double>(0.1f);
 const double kGravity = static_cast<double>(9.80665f);
 constexpr double kScreenBottom = 350;
 
-struct Muzzle {
-    float x, y;
-};
-
-PerSide<double> flightSpeed{};
-PerSide<Muzzle> muzzle{};
-
 // A far-off shell must not wrap around the 16-bit rings and reappear on the
 // other side: its offset stops at the nearest bound.
 std::int16_t toOffset(double value) {
@@ -36,8 +30,8 @@ std::int16_t toOffset(double value) {
 
 int slotBack(int k) { return roundToInt(wrapInto(static_cast<float>(game.trackIndex - k), 1, 100)); }
 
-double pointX(Side side, int slot) { return static_cast<double>(muzzle[side].x) + game.trackX[side][slot]; }
-double pointY(Side side, int slot) { return static_cast<double>(muzzle[side].y) - game.trackY[side][slot]; }
+double pointX(Side side, int slot) { return static_cast<double>(game.launch.muzzleX[side]) + game.trackX[side][slot]; }
+double pointY(Side side, int slot) { return static_cast<double>(game.launch.muzzleY[side]) - game.trackY[side][slot]; }
 
 bool samePoint(Side side, int a, int b) {
     return game.trackX[side][a] == game.trackX[side][b] && game.trackY[side][a] == game.trackY[side][b];
@@ -79,13 +73,17 @@ void drawTrail(Side side) {
 
 }  // namespace
 
-double shotSpeed(Side side) { return flightSpeed[side]; }
+PerSide<Muzzle> muzzlePoints() {
+    return {Muzzle{40, static_cast<float>(static_cast<double>(groundHeight(50)) - 43)},
+            Muzzle{613, static_cast<float>(static_cast<double>(groundHeight(643)) - 43)}};
+}
 
 void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double speedLeft,
                float muzzleXRight, float muzzleYRight, double angleRight, double speedRight,
                double wind) {
-    muzzle = {Muzzle{muzzleXLeft, muzzleYLeft}, Muzzle{muzzleXRight, muzzleYRight}};
-    flightSpeed = {speedLeft, speedRight};
+    game.launch.muzzleX = {muzzleXLeft, muzzleXRight};
+    game.launch.muzzleY = {muzzleYLeft, muzzleYRight};
+    game.launch.speed = {speedLeft, speedRight};
     const PerSide<double> angle{angleLeft, angleRight};
 
     pollHotKeys();
@@ -107,7 +105,7 @@ void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double sp
         t += kTimeStep;
         game.trackIndex = static_cast<std::int16_t>(roundToInt(wrapInto(static_cast<float>(game.trackIndex + 1), 1, 100)));
         for (Side side : {Left, Right}) {
-            advanceShell(side, angle[side], flightSpeed[side], wind, t);
+            advanceShell(side, angle[side], game.launch.speed[side], wind, t);
             drawTrail(side);
         }
         checkImpacts();

@@ -2,12 +2,14 @@
 
 #include "game/game_state.h"
 
-// A shell's life while it flies; once it strikes, the life counts down as its trail fades.
-constexpr float kInFlight = 13;
+struct Muzzle {
+    float x, y;
+};
+// Where the guns' muzzles stand over the current ground. The ground is taken
+// at 50 and 643, not under the muzzles themselves.
+PerSide<Muzzle> muzzlePoints();
 
 // Flies both shells at once until both are done, then scores the shot.
 void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double speedLeft,
                float muzzleXRight, float muzzleYRight, double angleRight, double speedRight,
                double wind);
-// The muzzle speed that the current (or last) fireShots gave the side's shell.
-double shotSpeed(Side side);

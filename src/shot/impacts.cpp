@@ -7,7 +7,6 @@
 #include "game/game_state.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
-#include "shot/flight.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ bool strikesGround(Side side) {
 // rounding of the offset can lift a shell just above its highest reachable
 // point; it then explodes with size 0 instead of a root of a negative number.
 double impactSpeed(Side side) {
-    const double speed = shotSpeed(side);
+    const double speed = game.launch.speed[side];
     const double radicand = speed * speed - kTwoG * game.trackY[side][game.trackIndex];
     return radicand > 0 ? std::sqrt(radicand) : 0.0;
 }

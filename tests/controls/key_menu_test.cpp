@@ -124,9 +124,9 @@ TEST(KeyMenu, ArrowsAndTabMoveTheHighlightAndTheActiveButton) {
         EXPECT_EQ(run.count("beep"), 0);
         EXPECT_EQ(s.state.menuRow, c.row);
         EXPECT_EQ(s.state.menuButton, c.button);
-        for (int k = 1; k <= 6; ++k) EXPECT_EQ(cellFg(s, 10 + k, 11), k == c.row ? 11 : 9) << "row " << k;
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(cellFg(s, 10 + k, 11), static_cast<float>(k) == c.row ? 11 : 9) << "row " << k;
         const int buttonColumn[] = {10, 25, 35};
-        for (int b = 1; b <= 3; ++b) EXPECT_EQ(cellFg(s, 17, buttonColumn[b - 1]), b == c.button ? 14 : 12);
+        for (int b = 1; b <= 3; ++b) EXPECT_EQ(cellFg(s, 17, buttonColumn[b - 1]), static_cast<float>(b) == c.button ? 14 : 12);
     }
 }
 

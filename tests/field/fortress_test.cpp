@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "battle_screen.h"
 #include "platform/rounding.h"
+#include "support/step_recorder.h"
 
 namespace {
 
@@ -198,6 +200,23 @@ TEST_F(FortressTest, FortressBelowTheScreenIsClippedWhereItLeavesTheScreen) {
 }
 
 TEST_F(FortressTest, DegenerateBlocksAndGroundsEndWithoutHanging) {
+    StepRecorder counter(false);
+    installBackend(&counter);
+    setScreenMode(BattleScreen);
+    const auto drawsOf = [&counter](const std::function<void()>& draw) {
+        const long before = counter.allDraws();
+        draw();
+        return counter.allDraws() - before;
+    };
+    const auto expectScreenKept = [] {
+        EXPECT_EQ(screen().width, kWidth);
+        EXPECT_EQ(screen().height, kHeight);
+        EXPECT_EQ(screen().pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+    };
+    // What a whole sound fortress takes: a degenerate one may take no more.
+    const long sound = drawsOf([] { drawFortress(X, G, 9); });
+    ASSERT_GT(sound, 0);
+
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -209,9 +228,18 @@ TEST_F(FortressTest, DegenerateBlocksAndGroundsEndWithoutHanging) {
         {100, 130, 3, 0, Cylinder}, {100, 130, 3, -1, Cylinder}, {-inf, 130, 3, 7, Flat},
         {nan, nan, 3, 7, Cylinder}, {1e30f, 2e30f, 3, 7, Flat},
     };
-    for (const auto& b : blocks) drawBrickBlock(X, X + 20, b.top, b.bottom, b.courseHeight, b.spacing, b.shape);
-    for (const float ground : {inf, -inf, nan, 1e30f}) drawFortress(X, ground, 9);
-    SUCCEED();
+    for (const auto& b : blocks) {
+        SCOPED_TRACE("block " + std::to_string(b.top) + ".." + std::to_string(b.bottom) + ", course " +
+                     std::to_string(b.courseHeight) + ", spacing " + std::to_string(b.spacing));
+        EXPECT_LE(drawsOf([&b] { drawBrickBlock(X, X + 20, b.top, b.bottom, b.courseHeight, b.spacing, b.shape); }),
+                  sound);
+        expectScreenKept();
+    }
+    for (const float ground : {inf, -inf, nan, 1e30f}) {
+        SCOPED_TRACE("ground " + std::to_string(ground));
+        EXPECT_LE(drawsOf([ground] { drawFortress(X, ground, 9); }), sound);
+        expectScreenKept();
+    }
 }
 
 }  // namespace

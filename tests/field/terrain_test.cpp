@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <set>
 
 #include "battle_screen.h"
@@ -46,46 +48,57 @@ TEST_F(TerrainTest, GroundHeightIsSummedInDoubleAndStoredOnceAsSingle) {
     }
 }
 
-// The terrain numbers as a new landscape must make them from the seed the
-// battlefield uses: amplitude, slope and offset drawn in this order.
-struct Terrain {
-    float amplitude, slope, offset;
-};
-Terrain terrainFromSeed() {
-    randomize(timerSeconds());
-    Terrain t{};
-    t.amplitude = static_cast<float>(static_cast<double>(rnd()) * 175);
-    t.slope = static_cast<float>(static_cast<double>(rnd()) * 0.300000011920928955078125 - 0.1500000059604644775390625);
-    t.offset = static_cast<float>(static_cast<double>(rnd()) * 30 + 10);
-    if (t.slope < 0) t.offset = static_cast<float>(static_cast<double>(t.slope) * -640 + t.offset);
-    return t;
-}
-
 TEST_F(TerrainTest, NonzeroFlagDrawsNewNumbersAndClearsTheScreen) {
-    bool sawNegativeSlope = false;
-    bool sawPositiveSlope = false;
-    for (const float flag : {1.0f, -1.0f}) {
-        for (int run = 0; run < 40; ++run) {
-            SCOPED_TRACE("flag " + std::to_string(flag) + " run " + std::to_string(run));
-            startBattleScreen(1000.0 + 97.3 * run);
-            const Terrain expected = terrainFromSeed();
+    // Reseeded from the clock, three draws r1, r2, r3: amplitude r1 * 175,
+    // slope r2 * 0.3 - 0.15, offset r3 * 30 + 10, raised by -slope * 640 when
+    // the slope falls (worked out by hand from the draws, in double, stored as singles).
+    const struct {
+        double clock;
+        float amplitude, slope, offset;
+    } cases[] = {
+        // Draws 0.300448298, 0.764043808, 0.229744911.
+        {1000, 0x1.a4a0acp+5f /* 52.5784531 */, 0x1.4475p-4f /* 0.0792131424 */, 0x1.0e470ep+4f /* 16.8923473 */},
+        // Draws 0.648129642, 0.0351980329, 0.115415037: 13.4624511 + 89.2419815.
+        {1097.3, 0x1.c5b0d4p+6f /* 113.422684 */, -0x1.1d9308p-3f /* -0.139440596 */, 0x1.9ad156p+6f /* 102.70443 */},
+        // Draws 0.32261467, 0.46089226, 0.032137394: 10.9641218 + 7.50868622.
+        {43200, 0x1.c3a918p+5f /* 56.4575653 */, -0x1.8071dap-7f /* -0.0117323222 */, 0x1.2790ap+4f /* 18.4728088 */},
+    };
+    for (const auto& c : cases) {
+        for (const float flag : {1.0f, -1.0f}) {
+            SCOPED_TRACE("clock " + std::to_string(c.clock) + " flag " + std::to_string(flag));
+            startBattleScreen(c.clock);
             setTerrain(1, 1, 1);
             game.newTerrain = 7;
             setPixel(320, 5, 13);
 
             setUpBattlefield(flag);
 
-            EXPECT_EQ(game.terrainAmplitude, expected.amplitude);
-            EXPECT_EQ(game.terrainSlope, expected.slope);
-            EXPECT_EQ(game.terrainOffset, expected.offset);
+            EXPECT_EQ(game.terrainAmplitude, c.amplitude);
+            EXPECT_EQ(game.terrainSlope, c.slope);
+            EXPECT_EQ(game.terrainOffset, c.offset);
             EXPECT_EQ(game.newTerrain, 7) << "the flag in the game state is left alone";
             EXPECT_EQ(pixel(320, 5), 0) << "the screen was cleared";
-            EXPECT_GE(game.terrainAmplitude, 0);
-            EXPECT_LT(game.terrainAmplitude, 175);
-            EXPECT_GE(game.terrainSlope, -0.15f);
-            EXPECT_LT(game.terrainSlope, 0.15f);
-            (game.terrainSlope < 0 ? sawNegativeSlope : sawPositiveSlope) = true;
         }
+    }
+}
+
+TEST_F(TerrainTest, NewNumbersStayInTheirRanges) {
+    bool sawNegativeSlope = false;
+    bool sawPositiveSlope = false;
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        startBattleScreen(1000.0 + 97.3 * run);
+        setUpBattlefield(1);
+        EXPECT_GE(game.terrainAmplitude, 0);
+        EXPECT_LT(game.terrainAmplitude, 175);
+        EXPECT_GE(game.terrainSlope, -0.15f);
+        EXPECT_LT(game.terrainSlope, 0.15f);
+        // Whichever end of the base line lies higher sits 10 to 40 below 175.
+        const double left = game.terrainOffset;
+        const double right = left + 640.0 * game.terrainSlope;
+        EXPECT_GE(std::min(left, right), 10 - 1e-4);
+        EXPECT_LT(std::min(left, right), 40 + 1e-4);
+        (game.terrainSlope < 0 ? sawNegativeSlope : sawPositiveSlope) = true;
     }
     EXPECT_TRUE(sawNegativeSlope && sawPositiveSlope);
 }

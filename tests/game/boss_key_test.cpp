@@ -67,9 +67,7 @@ TEST(BossKeyWithAKeyMenuKey, PendingAtOneBoundaryF1GoesFirstAndAlone) {
     for (const std::vector<char>& order : orders) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(order.begin(), order.end())));
         const HeadlessRun run = runHeadless("key Enter\nkey F1\n", {}, [&] {
-            enableHotKey(HotKey::F1, [] { onBossKey(); });
-            enableHotKey(HotKey::F11, [] { onKeyMenuKey(1); });
-            enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+            armHotKeys();
             for (char scanCode : order) deliverKey(extendedKey(scanCode));
             pollHotKeys();
             ADD_FAILURE() << "the program went on after F1";

@@ -312,8 +312,7 @@ TEST(KeyMenuKey, MidDrawingAbandonsTheDrawingAtOnce) {
         backend.addKey(extendedKey(scan::F1));  // while the restarted round aims
         std::string end;
         try {
-            enableHotKey(HotKey::F1, [] { onBossKey(); });
-            enableHotKey(HotKey::F12, [] { onKeyMenuKey(2); });
+            armHotKeys();
             storeDefaultKeys();
             game.scoreMaximum = 3;
             game.newTerrain = c.newTerrain;

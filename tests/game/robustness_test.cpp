@@ -5,56 +5,27 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "field/terrain.h"
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "shot/flight.h"
+#include "support/step_recorder.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.2831853072;
 // Far more virtual time than the longest flight takes (straight up at 500 m/s
 // comes down after about 100 s of flight, 32 s of pauses).
 constexpr double kMaxTime = 600;
 constexpr int kWidth = 640, kHeight = 350;
-
-struct StepSeen {
-    PerSide<int> x{}, y{};
-    PerSide<float> life{}, shellY{};
-    bool screenIntact = true;
-};
-
-// Keeps the newest ring slots and the shell states at every flight pause.
-class FlightWatcher : public HeadlessBackend {
-public:
-    FlightWatcher() : HeadlessBackend(43200, kMaxTime) {}
-
-    std::vector<StepSeen> steps;
-
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
-        if (text == "p64") {
-            StepSeen s;
-            for (Side side : {Left, Right}) {
-                s.x[side] = game.trackX[side][game.trackIndex];
-                s.y[side] = game.trackY[side][game.trackIndex];
-                s.life[side] = game.shellLife[side];
-                s.shellY[side] = game.shellY[side];
-            }
-            const Screen& sc = screen();
-            s.screenIntact = sc.width == kWidth && sc.height == kHeight &&
-                             sc.pixels.size() == static_cast<std::size_t>(kWidth) * kHeight;
-            steps.push_back(s);
-        }
-        HeadlessBackend::playSound(kind, text, tones);
-    }
-};
 
 struct Extreme {
     double speed;
@@ -90,6 +61,21 @@ void expectSaturated(double exact, int stored, const char* axis, int step, bool&
     }
 }
 
+// No pixel outside the 16 colours. The bytes are looked at eight at a time:
+// one at a time, over the picture of every flight, took most of the test's
+// time under the sanitizers.
+bool onlyPaletteColours(const std::vector<std::uint8_t>& pixels) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= pixels.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, pixels.data() + i, 8);
+        seen |= eight;
+    }
+    for (; i < pixels.size(); ++i) seen |= pixels[i];
+    return (seen & 0xF0F0F0F0F0F0F0F0u) == 0;
+}
+
 // Which guns fire at the angle under test; an idle gun drops its shell at
 // speed 0 straight onto its own ground.
 enum class Guns { Both, LeftOnly, RightOnly };
@@ -97,7 +83,7 @@ const char* gunsName(Guns g) { return g == Guns::Both ? "both guns" : g == Guns:
 
 // One flight from a fresh battlefield; returns whether an offset met the 16-bit bound.
 bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
-    FlightWatcher b;
+    StepRecorder b(false, kMaxTime);
     installBackend(&b);
     game = GameState{};
     game.scoreMaximum = 32767;  // no hit may end the match
@@ -107,14 +93,12 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
     // As the round loop aims and places both guns.
     const PerSide<bool> aims{guns != Guns::RightOnly, guns != Guns::LeftOnly};
     const PerSide<double> degreesOf{aims[Left] ? degrees : 0.0, aims[Right] ? degrees : 0.0};
-    const PerSide<double> angle{degreesOf[Left] * kTwoPi / 360, (180 - degreesOf[Right]) * kTwoPi / 360};
+    const PerSide<double> angle{radiansOf(degreesOf[Left]), radiansOf(180 - degreesOf[Right])};
     const PerSide<double> speed{aims[Left] ? e.speed : 0.0, aims[Right] ? e.speed : 0.0};
-    const PerSide<float> muzzleX{40, 613};
-    const PerSide<float> muzzleY{static_cast<float>(static_cast<double>(groundHeight(50)) - 43),
-                                 static_cast<float>(static_cast<double>(groundHeight(643)) - 43)};
+    const PerSide<Muzzle> muzzle = muzzlePoints();
     std::string ended;
     try {
-        fireShots(muzzleX[Left], muzzleY[Left], angle[Left], speed[Left], muzzleX[Right], muzzleY[Right],
+        fireShots(muzzle[Left].x, muzzle[Left].y, angle[Left], speed[Left], muzzle[Right].x, muzzle[Right].y,
                   angle[Right], speed[Right], e.wind);
     } catch (const ProgramEnd& end) {
         ended = end.reason;
@@ -125,14 +109,14 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
         return false;
     }
 
-    const StepSeen& last = b.steps.back();
+    const FlightStep& last = b.steps.back();
     EXPECT_TRUE((last.shellY[Left] > kHeight && last.shellY[Right] > kHeight) ||
                 (last.life[Left] <= 0 && last.life[Right] <= 0));
 
     bool saturated = false;
     double t = 0;
     for (std::size_t n = 0; n < b.steps.size(); ++n) {
-        const StepSeen& s = b.steps[n];
+        const FlightStep& s = b.steps[n];
         const int step = static_cast<int>(n) + 1;
         t += static_cast<double>(0.1f);
         if (!s.screenIntact) {
@@ -155,10 +139,20 @@ bool flyAndCheck(const Extreme& e, Guns guns, int degrees) {
 
     const Screen& sc = screen();
     EXPECT_EQ(sc.pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
-    int badColours = 0;
-    for (std::uint8_t p : sc.pixels) badColours += p > 15;
-    EXPECT_EQ(badColours, 0);
+    EXPECT_TRUE(onlyPaletteColours(sc.pixels));
     return saturated;
+}
+
+TEST(PaletteCheck, FindsAColourAboveFifteenAtAnyPlace) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight + 3, 15);
+    EXPECT_TRUE(onlyPaletteColours(pixels));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, pixels.size() - 4, pixels.size() - 1}) {
+        for (const std::uint8_t colour : {std::uint8_t{16}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+            std::vector<std::uint8_t> bad = pixels;
+            bad[at] = colour;
+            EXPECT_FALSE(onlyPaletteColours(bad)) << "colour " << int{colour} << " at " << at;
+        }
+    }
 }
 
 class AimingExtremes : public ::testing::TestWithParam<Extreme> {};
@@ -212,8 +206,8 @@ TEST(FlightTrails, AFinishedFlightLeavesNoTrailInTheSky) {
         game.terrainSlope = 0;
         game.terrainOffset = 0;
         setUpBattlefield(0);
-        const double aimed = (c.side == Left ? c.degrees : 180 - c.degrees) * kTwoPi / 360;
-        const double idle = (c.side == Left ? 180 : 0) * kTwoPi / 360;
+        const double aimed = radiansOf(c.side == Left ? c.degrees : 180 - c.degrees);
+        const double idle = radiansOf(c.side == Left ? 180 : 0);
         if (c.side == Left)
             fireShots(40, 132, aimed, 40, 613, 132, idle, 0, 0);
         else

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "shot/flight.h"
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
+#include "shot/flight.h"
 #include "support/headless_test.h"
 #include "support/round_setup.h"
 
@@ -107,14 +108,10 @@ TEST(RoundLoop, FirstRoundRollsTheWindOnACleanField) {
     EXPECT_NE(s.state.wind, 0);
     EXPECT_GT(s.state.wind, -5);
     EXPECT_LE(s.state.wind, 5);
-    // Reseeded from the clock after the landscape, the two draws multiplied
-    // in double: a single product would lose the low bits.
-    HeadlessBackend sameClock(43200 + s.time);
-    installBackend(&sameClock);
-    randomize(timerSeconds());
-    const double first = rnd(), second = rnd();
-    EXPECT_EQ(s.state.wind, (first - 0.5) * (second - 0.5) * 20);
-    EXPECT_NE(s.state.wind, static_cast<double>((static_cast<float>(first) - 0.5f) * (static_cast<float>(second) - 0.5f) * 20));
+    // Reseeded from the clock (43200) after the landscape, the draws are
+    // 0.32261467 and 0.46089226: (r1 - 0.5) * (r2 - 0.5) * 20 in double. The
+    // product in singles would be 0.13874278962612152.
+    EXPECT_EQ(s.state.wind, 0x1.1c252dacacp-3);  // 0.1387427872009539
     EXPECT_NE(s.state.terrainAmplitude, 0);
     EXPECT_EQ(s.state.shotAngle, (PerSide<double>{0, 0}));
     EXPECT_EQ(s.state.speed, (PerSide<double>{0, 0}));
@@ -208,9 +205,9 @@ bool findHit(const GameState& field, int& degrees, int& speed) {
             game = field;
             game.scoreMaximum = 1000;
             setScreenMode(BattleScreen);
-            fireShots(40, static_cast<float>(static_cast<double>(groundHeight(50)) - 43), degrees * 6.2831853072 / 360,
-                      speed, 613, static_cast<float>(static_cast<double>(groundHeight(643)) - 43),
-                      180 * 6.2831853072 / 360, 0, field.wind);
+            const PerSide<Muzzle> muzzle = muzzlePoints();
+            fireShots(muzzle[Left].x, muzzle[Left].y, radiansOf(degrees), speed, muzzle[Right].x, muzzle[Right].y,
+                      radiansOf(180), 0, field.wind);
             if (game.fortressHit[Right]) return true;
         }
     return false;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/glyphs.h"
 
@@ -67,19 +68,28 @@ TEST(Glyphs, ShadesTileAcrossCellsWithEvenDensity) {
 }
 
 TEST(Glyphs, TrianglesPointRightAndLeftAsMirrors) {
-    for (int h : kHeights) {
-        SCOPED_TRACE(h);
-        int widest = 0;
-        for (int r = 0; r < h; ++r) {
-            const std::uint8_t right = glyphRow(0x10, h, r), left = glyphRow(0x11, h, r);
-            // ► grows from the left edge, ◄ from column 6, one the other's mirror.
-            const int width = std::popcount(right);
-            EXPECT_EQ(right, static_cast<std::uint8_t>(0xFF << (8 - width)));
-            EXPECT_EQ(left, static_cast<std::uint8_t>(((1 << width) - 1) << 1));
-            widest = std::max(widest, width);
+    // ► grows from the left edge, ◄ from column 6: 7 pixels wide on the middle
+    // row (6 of 14, 7 of 16), one less on each row away from it.
+    const struct {
+        int height;
+        std::vector<std::uint8_t> right, left;
+    } cases[] = {
+        {14,
+         {0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x00, 0x00},
+         {0x00, 0x06, 0x0E, 0x1E, 0x3E, 0x7E, 0xFE, 0x7E, 0x3E, 0x1E, 0x0E, 0x06, 0x00, 0x00}},
+        {16,
+         {0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80, 0x00, 0x00},
+         {0x00, 0x02, 0x06, 0x0E, 0x1E, 0x3E, 0x7E, 0xFE, 0x7E, 0x3E, 0x1E, 0x0E, 0x06, 0x02, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        std::vector<std::uint8_t> right, left;
+        for (int r = 0; r < c.height; ++r) {
+            right.push_back(glyphRow(0x10, c.height, r));
+            left.push_back(glyphRow(0x11, c.height, r));
         }
-        EXPECT_EQ(widest, 7);
-        EXPECT_GT(litPixels(0x10, h), 20);
+        EXPECT_EQ(right, c.right);
+        EXPECT_EQ(left, c.left);
     }
 }
 

@@ -62,6 +62,7 @@ TEST_F(TextTest, ScreenModesHaveTheirSizesGridsAndStartColours) {
         setScreenMode(c.mode);
         const Screen& s = screen();
         EXPECT_EQ(s.mode, c.mode);
+        EXPECT_STREQ(screenModeName(s.mode), c.name);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
         EXPECT_EQ(s.rows, c.rows);

@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
 #include "shot/flight.h"
-#include "step_recorder.h"
+#include "support/step_recorder.h"
 
 namespace {
-
-// Degrees as the round loop turns them into radians.
-double radians(double degrees) { return degrees * 6.2831853072 / 360; }
 
 constexpr float kMuzzleY = 132;  // 43 above the flat ground at 175
 
@@ -45,17 +43,17 @@ struct OffsetCase {
 // Worked out by hand: t grows by the single 0.1 (0.10000000149...) in double,
 // g is the single 9.80665, each offset rounded once.
 const OffsetCase kOffsets[] = {
-    {"45 degrees, 50 m/s, calm", Left, radians(45), 50, 0, 1, 4, 3},
-    {"45 degrees, 50 m/s, calm", Left, radians(45), 50, 0, 10, 35, 30},
-    {"45 degrees, 50 m/s, calm", Left, radians(45), 50, 0, 40, 141, 63},
-    {"45 degrees, 50 m/s, calm", Left, radians(45), 50, 0, 70, 247, 7},
-    {"30 degrees, 250 m/s, wind -3.3", Left, radians(30), 250, -3.3, 1, 22, 12},
-    {"30 degrees, 250 m/s, wind -3.3", Left, radians(30), 250, -3.3, 7, 151, 85},
-    {"30 degrees, 250 m/s, wind -3.3", Left, radians(30), 250, -3.3, 20, 426, 230},
-    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radians(180 - 60), 80, 4.9, 1, -4, 7},
-    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radians(180 - 60), 80, 4.9, 5, -19, 33},
-    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radians(180 - 60), 80, 4.9, 25, -85, 143},
-    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radians(180 - 60), 80, 4.9, 60, -152, 239},
+    {"45 degrees, 50 m/s, calm", Left, radiansOf(45), 50, 0, 1, 4, 3},
+    {"45 degrees, 50 m/s, calm", Left, radiansOf(45), 50, 0, 10, 35, 30},
+    {"45 degrees, 50 m/s, calm", Left, radiansOf(45), 50, 0, 40, 141, 63},
+    {"45 degrees, 50 m/s, calm", Left, radiansOf(45), 50, 0, 70, 247, 7},
+    {"30 degrees, 250 m/s, wind -3.3", Left, radiansOf(30), 250, -3.3, 1, 22, 12},
+    {"30 degrees, 250 m/s, wind -3.3", Left, radiansOf(30), 250, -3.3, 7, 151, 85},
+    {"30 degrees, 250 m/s, wind -3.3", Left, radiansOf(30), 250, -3.3, 20, 426, 230},
+    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radiansOf(180 - 60), 80, 4.9, 1, -4, 7},
+    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radiansOf(180 - 60), 80, 4.9, 5, -19, 33},
+    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radiansOf(180 - 60), 80, 4.9, 25, -85, 143},
+    {"right gun at 60 degrees, 80 m/s, wind 4.9", Right, radiansOf(180 - 60), 80, 4.9, 60, -152, 239},
     // An exact 0.1 would make these halves and round them down to even.
     {"speed 0, wind 1", Left, 0, 0, 1, 10, 1, -5},
     {"speed 0, wind 1", Left, 0, 0, 1, 30, 5, -44},
@@ -68,7 +66,7 @@ TEST_F(Flight, OffsetsFollowTheSingleStepAndGravityRoundedOnce) {
         StepRecorder quiet(false);
         freshBattle(quiet);
         if (c.side == Left)
-            fire(c.angle, c.speed, radians(180), 0, c.wind);
+            fire(c.angle, c.speed, radiansOf(180), 0, c.wind);
         else
             fire(0, 0, c.angle, c.speed, c.wind);
         ASSERT_GE(quiet.steps.size(), static_cast<std::size_t>(c.step));
@@ -76,12 +74,12 @@ TEST_F(Flight, OffsetsFollowTheSingleStepAndGravityRoundedOnce) {
         EXPECT_EQ(s.x[c.side], c.x);
         EXPECT_EQ(s.y[c.side], c.y);
         EXPECT_EQ(s.shellX[c.side], (c.side == Left ? 40 : 613) + c.x);
-        EXPECT_EQ(s.shellY[c.side], kMuzzleY - c.y);
+        EXPECT_EQ(s.shellY[c.side], kMuzzleY - static_cast<float>(c.y));
     }
 }
 
 TEST_F(Flight, ShellAtSpeedZeroFallsStraightDownDriftedOnlyByTheWind) {
-    fire(radians(30), 0, radians(150), 0, 2.5);
+    fire(radiansOf(30), 0, radiansOf(150), 0, 2.5);
     ASSERT_GE(recorder.steps.size(), 20u);
     // t = 2.00000003: the wind gives 5.0000001, gravity -19.6133.
     EXPECT_EQ(step(20).x[Left], 5);
@@ -102,7 +100,7 @@ TEST_F(Flight, PositiveWindCarriesTheLeftShellFartherAndTheRightShellLessFar) {
     auto landing = [this](double wind) {
         freshBattle(recorder);
         recorder.steps.clear();
-        fire(radians(45), 40, radians(180 - 45), 40, wind);
+        fire(radiansOf(45), 40, radiansOf(180 - 45), 40, wind);
         PerSide<float> x{};
         for (Side side : {Left, Right}) {
             const int stop = firstStopped(side);
@@ -120,7 +118,7 @@ TEST_F(Flight, PositiveWindCarriesTheLeftShellFartherAndTheRightShellLessFar) {
 
 TEST_F(Flight, TrackIndexWrapsFrom100To1AndCarriesOverToTheNextShot) {
     game.trackIndex = 95;
-    fire(0, 0, radians(180), 0, 0);
+    fire(0, 0, radiansOf(180), 0, 0);
     ASSERT_GE(recorder.steps.size(), 8u);
     const int expected[] = {96, 97, 98, 99, 100, 1, 2, 3};
     for (int n = 1; n <= 8; ++n) EXPECT_EQ(step(n).trackIndex, expected[n - 1]) << "step " << n;
@@ -128,7 +126,7 @@ TEST_F(Flight, TrackIndexWrapsFrom100To1AndCarriesOverToTheNextShot) {
     EXPECT_EQ(game.trackIndex, last);
 
     recorder.steps.clear();
-    fire(0, 0, radians(180), 0, 0);
+    fire(0, 0, radiansOf(180), 0, 0);
     ASSERT_FALSE(recorder.steps.empty());
     EXPECT_EQ(step(1).trackIndex, last % 100 + 1);
 }
@@ -139,7 +137,7 @@ TEST_F(Flight, OldPositionsOfThePreviousShotNeverShowInTheNewTrail) {
             game.trackX[side][slot] = 3000;
             game.trackY[side][slot] = -3000;
         }
-    fire(radians(45), 50, radians(135), 50, 0);
+    fire(radiansOf(45), 50, radiansOf(135), 50, 0);
     // The first step draws only the two white segments from the muzzles.
     const FlightStep& first = step(1);
     int white = 0, other = 0;
@@ -154,7 +152,7 @@ TEST_F(Flight, OldPositionsOfThePreviousShotNeverShowInTheNewTrail) {
 }
 
 TEST_F(Flight, TrailSegmentTurnsFromWhiteThroughTheSideColoursToBlack) {
-    fire(radians(90), 0, radians(90), 0, 0);
+    fire(radiansOf(90), 0, radiansOf(90), 0, 0);
     // Both shells fall straight down; the segment from step 19 to step 20
     // is drawn in step 20. Its middle pixel belongs to no other segment.
     const int top = static_cast<int>(kMuzzleY) - step(19).y[Left];
@@ -179,7 +177,7 @@ TEST_F(Flight, TrailSegmentTurnsFromWhiteThroughTheSideColoursToBlack) {
 TEST_F(Flight, StoppedShellStaysAWhiteDotWhileItsTrailFadesAndItsLifeRunsBelowZero) {
     // The left shell drops at once; the right one climbs straight up and
     // strikes much later.
-    fire(0, 0, radians(90), 40, 0);
+    fire(0, 0, radiansOf(90), 40, 0);
     const int strike = firstStopped(Left);
     ASSERT_GT(strike, 0);
     const FlightStep& struck = step(strike);
@@ -212,7 +210,7 @@ TEST_F(Flight, StoppedShellStaysAWhiteDotWhileItsTrailFadesAndItsLifeRunsBelowZe
 
 TEST_F(Flight, FlightEndsAtOnceWhenBothShellsAreBelowTheScreen) {
     game.terrainOffset = 300;  // the ground lies out of sight at y = 475
-    fire(0, 0, radians(180), 0, 0, 340);
+    fire(0, 0, radiansOf(180), 0, 0, 340);
     ASSERT_FALSE(recorder.steps.empty());
     const FlightStep& last = recorder.steps.back();
     EXPECT_GT(last.shellY[Left], 350);
@@ -234,8 +232,8 @@ struct FarCase {
 
 TEST(FlightFarOff, OffsetsBeyondSixteenBitsStopAtTheNearestBound) {
     const FarCase cases[] = {
-        {"left shell carried right", radians(80), 500, radians(180), 0, 5, Left, 32767},
-        {"right shell carried left", 0, 0, radians(180 - 80), 500, -5, Right, -32768},
+        {"left shell carried right", radiansOf(80), 500, radiansOf(180), 0, 5, Left, 32767},
+        {"right shell carried left", 0, 0, radiansOf(180 - 80), 500, -5, Right, -32768},
     };
     for (const FarCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/pi.h"
 #include "platform/console.h"
 #include "platform/rounding.h"
 #include "platform/screen.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"
-#include "step_recorder.h"
+#include "support/step_recorder.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST(ImpactsInFlight, ShellThroughTheOpposingBoxBurnsItOnceAndExplodesAgainAtThe
     // 30 degrees at 76 m/s over flat ground at 175: inside the right box in
     // steps 84 to 87, into the ground at x = 619 in step 88. The right shell
     // starts below the ground and is out of the way at once.
-    fireShots(40, 132, 30 * 6.2831853072 / 360, 76, 613, 1000, 0, 0, 0);
+    fireShots(40, 132, radiansOf(30), 76, 613, 1000, 0, 0, 0);
     ASSERT_GE(recorder.steps.size(), 100u);
     const auto& steps = recorder.steps;
     EXPECT_FALSE(steps[82].hit[Right]);

@@ -7,7 +7,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "shot/scoring.h"
-#include "step_recorder.h"
+#include "support/step_recorder.h"
 #include "support/headless_test.h"
 
 namespace {

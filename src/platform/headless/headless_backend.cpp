@@ -7,15 +7,6 @@
 
 #include "platform/keyboard.h"
 
-const char* screenModeName(ScreenMode mode) {
-    switch (mode) {
-        case TextScreen: return "TextScreen";
-        case TitleScreen: return "TitleScreen";
-        case BattleScreen: return "BattleScreen";
-    }
-    return "TextScreen";
-}
-
 HeadlessBackend::HeadlessBackend(double clockAtStart, double maxTime)
     : clockAtStart_(clockAtStart), maxTime_(maxTime) {}
 

@@ -11,9 +11,6 @@
 
 #include "platform/backend.h"
 
-// "TextScreen", "TitleScreen", "BattleScreen": the mode as events and snapshots name it.
-const char* screenModeName(ScreenMode mode);
-
 class HeadlessBackend : public Backend {
 public:
     struct Event {

@@ -1,4 +1,4 @@
-// The window icon: a small brick fortress, drawn by code.
+// The window icon: the fortress of the desktop icons, at 32x32.
 #pragma once
 
 #include <SDL.h>

@@ -466,7 +466,7 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
         const bool sounding = tone.frequency > 0;
         if (want.empty() || want.back().tone != sounding) want.push_back({sounding, 0, 0});
         want.back().samples += end - done;
-        want.back().halfWaves = sounding ? static_cast<int>(2 * tone.frequency * (end - done) / kRate) : 0;
+        want.back().halfWaves = sounding ? static_cast<int>(2 * tone.frequency * static_cast<double>(end - done) / kRate) : 0;
         done = end;
     }
     std::vector<SoundRun> got = runsOf(samples);
@@ -481,7 +481,7 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
             EXPECT_LE(got[i].samples, want[i].samples);
             EXPECT_GE(got[i].samples, want[i].samples - 480);
         } else if (i + 1 < want.size() || want[i].tone) {
-            EXPECT_NEAR(got[i].samples, want[i].samples, 1);
+            EXPECT_NEAR(static_cast<double>(got[i].samples), static_cast<double>(want[i].samples), 1);
         }
         if (want[i].tone && i > 0) {
             EXPECT_NEAR(got[i].halfWaves, want[i].halfWaves, 2);

@@ -3,6 +3,7 @@
 // shells at that moment.
 #pragma once
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FlightStep {
     PerSide<float> shellX{}, shellY{}, life{};
     PerSide<bool> hit{};
     int draws = 0;  // drawing operations in this step
+    bool screenIntact = true;  // the framebuffer still has the battle screen's size
     Screen screen;  // empty unless screens are kept
 
     int pixel(int px, int py) const {
@@ -28,7 +30,8 @@ struct FlightStep {
 
 class StepRecorder : public HeadlessBackend {
 public:
-    explicit StepRecorder(bool keepScreens = true) : keepScreens_(keepScreens) {}
+    explicit StepRecorder(bool keepScreens = true, double maxTime = std::numeric_limits<double>::infinity())
+        : HeadlessBackend(43200, maxTime), keepScreens_(keepScreens) {}
 
     std::vector<FlightStep> steps;
 
@@ -46,6 +49,9 @@ public:
             }
             s.draws = draws_;
             draws_ = 0;
+            const Screen& now = screen();
+            s.screenIntact = now.width == 640 && now.height == 350 &&
+                             now.pixels.size() == static_cast<std::size_t>(now.width) * static_cast<std::size_t>(now.height);
             if (keepScreens_) s.screen = screen();
             steps.push_back(std::move(s));
         }
@@ -55,12 +61,16 @@ public:
     // The console asks this once after every drawing operation.
     bool presentDue() override {
         ++draws_;
+        ++allDraws_;
         return false;
     }
+    // Drawing operations since the recorder was installed, flight or not.
+    long allDraws() const { return allDraws_; }
 
 private:
     bool keepScreens_;
     int draws_ = 0;
+    long allDraws_ = 0;
 };
 
 // A fresh console on the battle screen and the start values of the game, on a
