@@ -185,11 +185,9 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
         if (t.frequency > 0 || !(t.seconds >= 0) || !std::isfinite(t.seconds)) break;
         leadingRest += t.seconds;
     }
-    const double followOn = std::max(kFollowOnSeconds, std::min(leadingRest, kLongestSound)) * rate_;
-    if (soundBefore_ && lastEnd_ <= base &&
-        (base - lastEnd_ <= static_cast<std::uint64_t>(kFollowOnSeconds * rate_) ||
-         static_cast<double>(base - lastEnd_) < followOn)) {
-        base = lastEnd_;
+    if (soundBefore_ && lastEnd_ <= base) {
+        const double behind = static_cast<double>(base - lastEnd_) / rate_;
+        if (behind <= kFollowOnSeconds || behind < leadingRest) base = lastEnd_;
     }
     double seconds = 0;
     std::uint64_t start = base;
