@@ -23,6 +23,10 @@ cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # Wait for the server to be gone: a dying Xvfb removes its lock and socket
+    # last, and would take them from a test that has just been given the same
+    # display number.
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         echo "--- game stderr:"; cat "$work/game.err" 2>/dev/null || true
     fi

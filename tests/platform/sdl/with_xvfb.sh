@@ -10,7 +10,9 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolmark-xvfb.XXXXXX")
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+# The server is waited for, so that its lock and socket are gone before
+# another test can be given the same display number.
+trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 600); do
     [ -s "$work/display" ] && break
     sleep 0.1
