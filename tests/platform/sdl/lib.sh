@@ -20,6 +20,8 @@ wm_pid=""
 
 cleanup() {
     local status=$?
+    local running=""
+    [ -n "$game_pid" ] && ! ended "$game_pid" && running=yes
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -28,14 +30,19 @@ cleanup() {
     # display number.
     [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        # Ending the server under a running game makes Xlib report an IO error.
+        [ -n "$running" ] && echo "--- the game was still running; the test ended it and its X server"
         echo "--- game stderr:"; cat "$work/game.err" 2>/dev/null || true
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# A test running several cases names the one running in case_name.
+case_name=""
+
 fail() {
-    echo "FAILED: $*" >&2
+    echo "FAILED: ${case_name:+$case_name: }$*" >&2
     exit 1
 }
 
@@ -122,12 +129,17 @@ to_the_names() {
 }
 
 # start_wm: openbox on the test's server, as a desktop would have it; skips
-# where openbox or wmctrl is missing.
+# where openbox or wmctrl is missing. It returns once openbox has finished
+# starting (its --startup command runs then): it names itself on the root
+# window early, and a window mapped before it listens for events stays
+# unmapped, so that SDL waits for it for ever.
 start_wm() {
     command -v openbox >/dev/null 2>&1 || skip "openbox is not installed (tools/install-deps.sh installs it)"
     command -v wmctrl >/dev/null 2>&1 || skip "wmctrl is not installed (tools/install-deps.sh installs it)"
     mkdir -p "$work/home"
-    HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    rm -f "$work/wm-started"
+    HOME="$work/home" openbox --sm-disable --startup "touch '$work/wm-started'" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    poll 60 wmctrl -m || fail "openbox did not start: $(cat "$work/openbox.log")"
+    poll 60 test -e "$work/wm-started" || fail "openbox did not start: $(cat "$work/openbox.log")"
+    wmctrl -m >/dev/null 2>&1 || fail "openbox does not answer wmctrl: $(cat "$work/openbox.log")"
 }

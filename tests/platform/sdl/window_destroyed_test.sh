@@ -8,21 +8,22 @@ source "$(dirname "$0")/lib.sh"
 # run_case WM HOW [OPTION]: WM is openbox or none; HOW destroy or kill.
 run_case() {
     set -- "$1" "$2" "${3:-}"
+    case_name="$1 $2${3:+ $3}"
     start_x 1280x960
     [ "$1" = openbox ] && start_wm
     start_game ${3:+"$3"}
-    "$PROBE" wait-text title "presents" 120 || fail "$1 $2 $3: the title did not appear"
+    "$PROBE" wait-text title "presents" 120 || fail "the title did not appear"
     case $2 in
         destroy) xdotool windowclose "$(xdotool search --name '^Tolmark$' | head -n1)" ;;
-        kill) "$PROBE" kill-client || fail "$1 $2 $3: no window to kill" ;;
+        kill) "$PROBE" kill-client || fail "no window to kill" ;;
     esac
-    end_ok "$1 $2 $3"
+    end_ok "the $2"
     if grep -q 'X Error\|BadWindow\|X connection' "$work/game.err"; then
-        fail "$1 $2 $3: an X error on stderr: $(cat "$work/game.err")"
+        fail "an X error on stderr: $(cat "$work/game.err")"
     fi
     kill "$xvfb_pid" ${wm_pid:+"$wm_pid"} 2>/dev/null || true
     wait "$xvfb_pid" ${wm_pid:+"$wm_pid"} 2>/dev/null || true
-    wm_pid="" xvfb_pid=""
+    wm_pid="" xvfb_pid="" case_name=""
 }
 
 for wm in openbox none; do
