@@ -1,6 +1,8 @@
 // The framebuffer and text grid of the three screen modes, the text colours
 // and the text cursor.
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
@@ -58,6 +60,21 @@ Screen freshScreen() {
 }
 
 }  // namespace
+
+const std::vector<std::uint8_t>& pixelsShown(const Screen& s, double seconds, std::vector<std::uint8_t>& scratch) {
+    if (!s.inputCursor || std::fmod(seconds, 2 * kCursorBlinkSeconds) >= kCursorBlinkSeconds) return s.pixels;
+    scratch = s.pixels;
+    const int h = s.cellHeight;
+    const int row = s.cursorRow - 1, col = s.cursorCol - 1;
+    if (row >= 0 && row < s.rows && col >= 0 && col < s.cols && h >= 4) {
+        for (int y = row * h + h - 3; y <= row * h + h - 2 && y < s.height; ++y) {
+            const auto at = static_cast<std::ptrdiff_t>(y) * s.width + col * 8;
+            if (at + 8 <= static_cast<std::ptrdiff_t>(scratch.size()))
+                std::fill_n(scratch.begin() + at, 8, static_cast<std::uint8_t>(s.fg & 15));
+        }
+    }
+    return scratch;
+}
 
 const char* screenModeName(ScreenMode mode) {
     switch (mode) {

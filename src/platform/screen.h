@@ -43,6 +43,14 @@ struct Screen {
     bool inputCursor = false;
 };
 
+// The line-input cursor of a real display is on and off for this long each.
+constexpr double kCursorBlinkSeconds = 0.25;
+// What a real display shows at the moment `seconds` of its clock: the pixels,
+// or while line input waits and the cursor blinks on, a copy in `scratch`
+// with the cursor drawn in (two lines near the foot of its cell, in the
+// typing colour; on and off for a quarter second each, as a monitor blinked it).
+const std::vector<std::uint8_t>& pixelsShown(const Screen& s, double seconds, std::vector<std::uint8_t>& scratch);
+
 // "TextScreen", "TitleScreen", "BattleScreen": the mode by its name, as
 // events and snapshots write it.
 const char* screenModeName(ScreenMode mode);

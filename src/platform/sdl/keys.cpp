@@ -1,6 +1,5 @@
 #include "platform/sdl/keys.h"
 
-#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -68,5 +67,3 @@ bool isFullScreenToggle(const SDL_Keysym& key) {
     return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
            (key.mod & KMOD_ALT) != 0;
 }
-
-std::string keysForText(std::string_view utf8) { return typedTextToCp437(utf8); }

@@ -18,7 +18,3 @@ bool textRepeatsKeyDown(const SDL_Keysym& key);
 
 // Alt+Enter switches between full screen and a window; the game never sees it.
 bool isFullScreenToggle(const SDL_Keysym& key);
-
-// The keys of a text input event: each character converted to code page 437,
-// or to its nearest stand-in there; characters without one dropped.
-std::string keysForText(std::string_view utf8);

@@ -99,22 +99,15 @@ bool PictureScaler::setLayout(const PictureLayout& layout, int sourceWidth, int 
         if (it == weights_.end()) it = weights_.insert(weights_.end(), w);
         columnTable_[x] = static_cast<int>(it - weights_.begin()) * 256;
     }
-    // Where each column mixes a pixel with its right neighbour (or weighs the
-    // neighbour 0), a row's neighbour pairs can be worked out once.
-    neighbourPairs_ = sourceWidth > 0;
-    for (std::size_t x = 0; x < columns_.weight.size(); ++x) {
-        if (columns_.weight[x] != 0 && columns_.second[x] != columns_.first[x] + 1) neighbourPairs_ = false;
-        if (x > 0 && columns_.first[x] < columns_.first[x - 1]) neighbourPairs_ = false;
+    // axisMap mixes each column's pixel with its right neighbour (or weighs the
+    // neighbour 0) and goes along the source in order, so a row's neighbour
+    // pairs can be worked out once per source pixel.
+    columnStart_.assign(static_cast<std::size_t>(std::max(sourceWidth, 0)) + 1, columns_.first.size());
+    for (std::size_t x = columns_.first.size(); x-- > 0;) {
+        columnStart_[static_cast<std::size_t>(columns_.first[x])] = x;
     }
-    if (neighbourPairs_) {
-        columnStart_.assign(static_cast<std::size_t>(sourceWidth) + 1, columns_.first.size());
-        for (std::size_t x = columns_.first.size(); x-- > 0;) {
-            columnStart_[static_cast<std::size_t>(columns_.first[x])] = x;
-        }
-        for (std::size_t i = columnStart_.size() - 1; i-- > 0;) columnStart_[i] = std::min(columnStart_[i], columnStart_[i + 1]);
-    }
+    for (std::size_t i = columnStart_.size() - 1; i-- > 0;) columnStart_[i] = std::min(columnStart_[i], columnStart_[i + 1]);
     madeFor_.reset();
-    cachedRow_[0] = cachedRow_[1] = -1;
     return true;
 }
 
@@ -141,35 +134,27 @@ void PictureScaler::makeColumnColours(const Target& target) {
                 alpha | reorder(blend(rgbOf(pair >> 4), rgbOf(pair & 15), weights_[i]));
         }
     }
-    cachedRow_[0] = cachedRow_[1] = -1;
 }
 
 const std::vector<std::uint32_t>& PictureScaler::scaledRow(const std::uint8_t* pixels, int row, int slot) {
     std::vector<std::uint32_t>& out = cache_[slot];
-    if (cachedRow_[slot] == row && out.size() == static_cast<std::size_t>(layout_.width)) return out;
+    if (cachedRow_[slot] == row) return out;
     out.resize(static_cast<std::size_t>(layout_.width));
     const std::uint8_t* from = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(sourceWidth_);
-    const int* first = columns_.first.data();
     const int* table = columnTable_.data();
     const std::uint32_t* colours = columnColours_.data();
     std::uint32_t* to = out.data();
-    if (neighbourPairs_) {
-        // One pair per source pixel, for the few picture columns that show it.
-        const std::size_t* next = columnStart_.data() + 1;
-        const std::size_t last = static_cast<std::size_t>(sourceWidth_) - 1;
-        std::size_t x = 0;
-        for (std::size_t i = 0; i < last; ++i) {
-            const int pair = (from[i] & 15) << 4 | (from[i + 1] & 15);
-            for (const std::size_t end = next[i]; x < end; ++x) to[x] = colours[table[x] + pair];
-        }
-        const int pair = (from[last] & 15) * 17;
-        for (const std::size_t end = next[last]; x < end; ++x) to[x] = colours[table[x] + pair];
-    } else {
-        const int* second = columns_.second.data();
-        for (std::size_t x = 0; x < out.size(); ++x) {
-            to[x] = colours[table[x] + ((from[first[x]] & 15) << 4 | (from[second[x]] & 15))];
-        }
+    if (sourceWidth_ <= 0) return out;
+    // One pair per source pixel, for the few picture columns that show it.
+    const std::size_t* next = columnStart_.data() + 1;
+    const std::size_t last = static_cast<std::size_t>(sourceWidth_) - 1;
+    std::size_t x = 0;
+    for (std::size_t i = 0; i < last; ++i) {
+        const int pair = (from[i] & 15) << 4 | (from[i + 1] & 15);
+        for (const std::size_t end = next[i]; x < end; ++x) to[x] = colours[table[x] + pair];
     }
+    const int pair = (from[last] & 15) * 17;
+    for (const std::size_t end = next[last]; x < end; ++x) to[x] = colours[table[x] + pair];
     cachedRow_[slot] = row;
     return out;
 }

@@ -52,10 +52,8 @@ private:
     // 0xRRGGBB; with the target's alpha bits.
     std::vector<std::uint32_t> columnColours_;
     bool targetOrder_ = false;
-    // Every column mixes a source pixel with its right neighbour (or weighs
-    // it 0), and the columns go along the source in order: columnStart_[i]
-    // is the first column of source pixel i (the picture's width past the end).
-    bool neighbourPairs_ = false;
+    // columnStart_[i] is the first column of source pixel i (the picture's
+    // width past the end).
     std::vector<std::size_t> columnStart_;  // the working order is the target's
     struct MadeFor {
         int shifts[3];

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sdl/icon.h"
@@ -31,8 +32,6 @@ constexpr double kFrameSeconds = 0.016;
 // most this long at a time: a game waiting for a key comes round this often,
 // so that its check for a changed frame costs next to no CPU.
 constexpr double kEventWaitSeconds = 0.030;
-// The line-input cursor is on and off for this long each.
-constexpr double kCursorBlinkSeconds = 0.25;
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
@@ -179,30 +178,11 @@ double SdlBackend::secondsSinceMidnight() {
 
 bool SdlBackend::presentDue() { return now() - std::max(lastPresent_, waitEnded_) >= kFrameSeconds; }
 
-bool SdlBackend::cursorShown(const Screen& screen) {
-    if (!screen.inputCursor) return false;
-    // On for a quarter second, off for a quarter second, as a monitor blinked it.
-    return std::fmod(now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
-}
-
 void SdlBackend::present(const Screen& screen) {
     // Events only: a redraw they ask for is done once, with the new frame.
     takeEvents();
     lastPresent_ = now();
-    const std::vector<std::uint8_t>* frame = &screen.pixels;
-    if (cursorShown(screen)) {
-        // The cursor is the display's, never part of the framebuffer: two
-        // lines near the foot of the cursor's cell, in the typing colour.
-        withCursor_ = screen.pixels;
-        const int h = screen.cellHeight;
-        const int row = screen.cursorRow - 1, col = screen.cursorCol - 1;
-        if (row >= 0 && row < screen.rows && col >= 0 && col < screen.cols && h >= 4) {
-            for (int y = row * h + h - 3; y <= row * h + h - 2 && y < screen.height; ++y) {
-                std::fill_n(withCursor_.begin() + y * screen.width + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
-            }
-        }
-        frame = &withCursor_;
-    }
+    const std::vector<std::uint8_t>* frame = &pixelsShown(screen, lastPresent_, withCursor_);
     const int width = screen.width;
     const bool sameSize = shownWidth_ == width && shownHeight_ == screen.height &&
                           shownPixels_.size() == frame->size() &&
@@ -278,7 +258,7 @@ void SdlBackend::toggleFullScreen() {
         if (managed_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
         fullScreen_ = false;
         SDL_SetWindowBordered(window_, SDL_TRUE);
-        if (framedKnown_) {
+        if (framed_.w > 0 && framed_.h > 0) {
             // Back to the size and place the player last gave the window.
             waitForFrame();
             SDL_SetWindowSize(window_, framed_.w, framed_.h);
@@ -290,7 +270,6 @@ void SdlBackend::toggleFullScreen() {
     } else {
         SDL_GetWindowPosition(window_, &framed_.x, &framed_.y);
         SDL_GetWindowSize(window_, &framed_.w, &framed_.h);
-        framedKnown_ = framed_.w > 0 && framed_.h > 0;
         // Covering the desktop first, for where no window manager does it.
         SDL_Rect desktop{0, 0, 640, 480};
         if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desktop) == 0) {
@@ -337,7 +316,7 @@ void SdlBackend::handle(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT: {
-            const std::string keys = keysForText(event.text.text);
+            const std::string keys = typedTextToCp437(event.text.text);
             const bool repeat = !textToSkip_.empty() && keys == textToSkip_;
             textToSkip_.clear();
             if (repeat) break;

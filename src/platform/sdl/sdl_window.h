@@ -51,7 +51,6 @@ private:
     void waitForEvents(double seconds);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
-    bool cursorShown(const Screen& screen);
     void askFullScreen();
     // Sizes the framed window to the largest multiple of 640x480 that fits the
     // usable desktop together with its frame, and centres it there.
@@ -78,7 +77,6 @@ private:
     bool managed_ = true;           // a window manager runs
     // The framed window's place and size when it last went full-screen.
     SDL_Rect framed_{0, 0, 0, 0};
-    bool framedKnown_ = false;
     bool redrawNeeded_ = true;
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownWidth_ = 0, shownHeight_ = 0;

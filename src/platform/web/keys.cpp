@@ -51,7 +51,8 @@ std::string keyForPageKey(const PageKey& key) {
     std::size_t pos = 0;
     char32_t codepoint = 0;
     if (!decodeUtf8(key.key, pos, codepoint) || pos != key.key.size()) return {};
-    const int byte = cp437Byte(codepoint);
+    // The letter itself or its nearest stand-in (Ł gives L), as typed in the window.
+    const int byte = cp437NearestByte(codepoint);
     // Control characters and NUL are no typed characters.
     if (byte < 32 || byte == 127) return {};
     return std::string(1, static_cast<char>(byte));

@@ -22,8 +22,6 @@ constexpr double kFrameSeconds = 0.016;
 // A game waiting for a key looks at its frame this often (a key wakes it at
 // once): the browser sleeps in between.
 constexpr double kIdleSeconds = 0.25;
-// The line-input cursor is on and off for this long each.
-constexpr double kCursorBlinkSeconds = 0.25;
 // An audio clock that has not reached a sound's end this long after it
 // should have no longer holds the game up.
 constexpr double kAudioGraceSeconds = 0.5;
@@ -59,13 +57,11 @@ private:
     void pause(double seconds);
 
     std::vector<std::uint8_t> shown_;       // the frame as last drawn, palette indexes
-    int shownHeight_ = 0;
     std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::vector<std::uint32_t> colours_;    // the frame in RGBA for the canvas
     double lastPresent_ = -1;
     double lastWaitEnd_ = -1;
     bool drawingPresent_ = false;  // presentDue said yes: no wait follows the frame
-    bool audioStarted_ = false;
     // The sound clock of the last sound: the audio context's, or now()'s
     // while the context does not run.
     bool lastOnAudio_ = false;
@@ -88,11 +84,10 @@ EM_BOOL WebBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* s
 
 bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     const PageKey key{event.key, event.code, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
-    if (!audioStarted_) {
-        // Browsers let a page sound only once a key or a click came.
-        audioStarted_ = true;
-        page::startAudio();
-    }
+    // Browsers let a page sound only after a key that counts as a user
+    // gesture (Esc does not), so every key asks; the page makes the audio
+    // context once and resumes it only while it is suspended.
+    page::startAudio();
     if (isFullScreenToggle(key)) {
         if (event.repeat == 0) page::toggleFullScreen();
         return true;
@@ -120,7 +115,7 @@ void WebBackend::present(const Screen& screen) {
     lastPresent_ = now();
     const bool drawing = drawingPresent_;
     drawingPresent_ = false;
-    if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(640 * screen.height)) {
+    if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(screen.width * screen.height)) {
         show(screen);
         page::presented();
     }
@@ -130,29 +125,15 @@ void WebBackend::present(const Screen& screen) {
 }
 
 void WebBackend::show(const Screen& screen) {
-    const std::vector<std::uint8_t>* frame = &screen.pixels;
-    const int width = 640, height = screen.height;
-    if (screen.inputCursor && std::fmod(now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds) {
-        // The cursor is the display's, never part of the framebuffer: two
-        // lines near the foot of the cursor's cell, in the typing colour.
-        withCursor_ = screen.pixels;
-        const int h = screen.cellHeight;
-        const int row = screen.cursorRow - 1, col = screen.cursorCol - 1;
-        if (row >= 0 && row < screen.rows && col >= 0 && col < screen.cols && h >= 4) {
-            for (int y = row * h + h - 3; y <= row * h + h - 2 && y < height; ++y) {
-                std::fill_n(withCursor_.begin() + y * width + col * 8, 8, static_cast<std::uint8_t>(screen.fg & 15));
-            }
-        }
-        frame = &withCursor_;
-    }
-    if (height == shownHeight_ && *frame == shown_) return;
-    shown_ = *frame;
-    shownHeight_ = height;
+    const std::vector<std::uint8_t>& frame = pixelsShown(screen, now(), withCursor_);
+    // Equal frames of another mode differ in size, so this compares the mode too.
+    if (frame == shown_) return;
+    shown_ = frame;
     colours_.resize(shown_.size());
     std::uint32_t palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = rgba(kPalette[static_cast<std::size_t>(i)]);
     for (std::size_t i = 0; i < shown_.size(); ++i) colours_[i] = palette[shown_[i] & 15];
-    page::drawFrame(colours_.data(), width, height);
+    page::drawFrame(colours_.data(), screen.width, screen.height);
 }
 
 void WebBackend::idle() {

@@ -14,6 +14,7 @@
 
 #include "field/terrain.h"
 #include "game/game_state.h"
+#include "platform/cp437.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/internal.h"
@@ -385,7 +386,7 @@ TEST(SdlKeys, TextBecomesCodePage437Keys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(keysForText(c.utf8), c.keys);
+        EXPECT_EQ(typedTextToCp437(c.utf8), c.keys);
     }
 }
 
