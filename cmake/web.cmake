@@ -1,5 +1,5 @@
-# The browser build (emcmake): the console core, the game's areas, the web
-# backend and its main, linked into build-web/web/ (index.html, index.js,
+# The browser build (emcmake): the web backend and its main on top of the
+# game's libraries, linked into build-web/web/ (index.html, index.js,
 # index.wasm, favicon.png). Nothing else of the project is built here.
 #
 # Asyncify lets the game's blocking loop wait for the browser's events; the
@@ -11,28 +11,15 @@ if(NOT TOLMARK_ICON_TOOL)
                       "(make web builds it and passes it).")
 endif()
 
-set(web_flags -fexceptions)
-add_compile_options(${web_flags})
-
-file(GLOB web_sources CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/field/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/controls/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/shot/*.cpp)
-list(APPEND web_sources
-     ${CMAKE_SOURCE_DIR}/src/game/game_state.cpp ${CMAKE_SOURCE_DIR}/src/game/key_wait.cpp
-     ${CMAKE_SOURCE_DIR}/src/game/start_up.cpp ${CMAKE_SOURCE_DIR}/src/game/title_banner.cpp
-     ${CMAKE_SOURCE_DIR}/src/game/match_setup.cpp ${CMAKE_SOURCE_DIR}/src/game/round_loop.cpp
-     ${CMAKE_SOURCE_DIR}/src/game/hot_keys.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 add_executable(tolmark-web ${web_sources})
-target_include_directories(tolmark-web PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tolmark-web PRIVATE tolmark_game)
 set_target_properties(tolmark-web PROPERTIES
   OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_dir})
-target_link_options(tolmark-web PRIVATE ${web_flags}
+target_link_options(tolmark-web PRIVATE -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432)
 # The page itself is ours, copied as it is (emcc's own HTML step needs a
