@@ -3,7 +3,8 @@
 # (default: the src folder beside this script). Prints every include that
 # breaks a rule as file:line and exits 1 when there is one.
 #   1. SDL headers only in platform/sdl/, emscripten headers only in platform/web/.
-#   2. field, controls and shot never include the top of the game.
+#   2. field, controls and shot include of game/ only what lies below them (the
+#      game state, fixed texts, ranges, the key wait, pi), never the top of the game.
 #   3. The game areas never include the console's insides or a backend.
 #   4. The platform includes nothing of the game areas or the programs.
 set -u
@@ -26,8 +27,8 @@ find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sed 's|^\./
             fail(1, "SDL headers belong in platform/sdl/")
         if ((header ~ /^emscripten(\.h$|\/)/ || header == "html5.h") && file !~ /^platform\/web\//)
             fail(1, "emscripten headers belong in platform/web/")
-        if (file ~ /^(field|controls|shot)\// &&
-            header ~ /^game\/(start_up|title_banner|match_setup|round_loop|hot_keys)\.h$/)
+        if (file ~ /^(field|controls|shot)\// && header ~ /^game\// &&
+            header !~ /^game\/(game_state|fixed_text|ranges|key_wait|pi)\.h$/)
             fail(2, "field, controls and shot never include the top of the game")
         if (file ~ /^(game|field|controls|shot)\// &&
             header ~ /^platform\/(internal\.h|backend\.h|screen\.h|(sdl|headless|web)\/)/)

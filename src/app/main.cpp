@@ -18,6 +18,25 @@
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
 
+namespace {
+
+// Leave at once, without SDL's teardown: closing the X connections can race a
+// last request about the window just destroyed, and Xlib then ends the
+// process with status 1. The system closes the window and the sound device
+// with the process.
+[[noreturn]] void leaveNow(int status) {
+    std::fflush(nullptr);
+#ifdef _WIN32
+    // There even _Exit runs every DLL's detach code after stopping the other
+    // threads (sound, SDL's own) wherever they were, which under wine can
+    // crash on the way out.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+#endif
+    std::_Exit(status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.action) {
@@ -41,21 +60,12 @@ int main(int argc, char** argv) {
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
-    } catch (const std::exception& e) {  // out of memory, say
-        std::cerr << "tolmark: " << (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what()) << "\n";
-        std::fflush(nullptr);
-        std::_Exit(1);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tolmark: out of memory\n";
+        leaveNow(1);
+    } catch (const std::exception& e) {
+        std::cerr << "tolmark: " << e.what() << "\n";
+        leaveNow(1);
     }
-    // Leave at once, without SDL's teardown: closing the X connections can
-    // race a last request about the window just destroyed, and Xlib then ends
-    // the process with status 1. The system closes the window and the sound
-    // device with the process.
-    std::fflush(nullptr);
-#ifdef _WIN32
-    // There even _Exit runs every DLL's detach code after stopping the other
-    // threads (sound, SDL's own) wherever they were, which under wine can
-    // crash on the way out.
-    TerminateProcess(GetCurrentProcess(), 0);
-#endif
-    std::_Exit(0);
+    leaveNow(0);
 }

@@ -22,6 +22,11 @@ using KeyBindings = Table<FixedText<2>, 1, 6>;
 // A shell's life while it flies; once it strikes, the life counts down as its trail fades.
 constexpr float kInFlight = 13;
 
+// A gun's muzzle on the screen.
+struct Muzzle {
+    float x, y;
+};
+
 struct GameState {
     // Match
     std::int16_t soundOn = 0;
@@ -84,7 +89,7 @@ struct GameState {
     // fast. Not in visitFields: fireShots sets it from its arguments before
     // anything reads it, so no snapshot needs it and theirs keep their form.
     struct Launch {
-        PerSide<float> muzzleX{}, muzzleY{};
+        PerSide<Muzzle> muzzle{};
         PerSide<double> speed{};
     } launch{};
 

@@ -30,8 +30,8 @@ std::int16_t toOffset(double value) {
 
 int slotBack(int k) { return roundToInt(wrapInto(static_cast<float>(game.trackIndex - k), 1, 100)); }
 
-double pointX(Side side, int slot) { return static_cast<double>(game.launch.muzzleX[side]) + game.trackX[side][slot]; }
-double pointY(Side side, int slot) { return static_cast<double>(game.launch.muzzleY[side]) - game.trackY[side][slot]; }
+double pointX(Side side, int slot) { return static_cast<double>(game.launch.muzzle[side].x) + game.trackX[side][slot]; }
+double pointY(Side side, int slot) { return static_cast<double>(game.launch.muzzle[side].y) - game.trackY[side][slot]; }
 
 bool samePoint(Side side, int a, int b) {
     return game.trackX[side][a] == game.trackX[side][b] && game.trackY[side][a] == game.trackY[side][b];
@@ -81,8 +81,7 @@ PerSide<Muzzle> muzzlePoints() {
 void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double speedLeft,
                float muzzleXRight, float muzzleYRight, double angleRight, double speedRight,
                double wind) {
-    game.launch.muzzleX = {muzzleXLeft, muzzleXRight};
-    game.launch.muzzleY = {muzzleYLeft, muzzleYRight};
+    game.launch.muzzle = {Muzzle{muzzleXLeft, muzzleYLeft}, Muzzle{muzzleXRight, muzzleYRight}};
     game.launch.speed = {speedLeft, speedRight};
     const PerSide<double> angle{angleLeft, angleRight};
 

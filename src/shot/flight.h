@@ -2,9 +2,6 @@
 
 #include "game/game_state.h"
 
-struct Muzzle {
-    float x, y;
-};
 // Where the guns' muzzles stand over the current ground. The ground is taken
 // at 50 and 643, not under the muzzles themselves.
 PerSide<Muzzle> muzzlePoints();

@@ -23,8 +23,9 @@ struct FlightStep {
     Screen screen;  // empty unless screens are kept
 
     int pixel(int px, int py) const {
-        if (px < 0 || py < 0 || px >= screen.width || py >= screen.height || screen.pixels.empty()) return -1;
-        return screen.pixels[static_cast<std::size_t>(py) * screen.width + px];
+        if (px < 0 || py < 0 || px >= screen.width || py >= screen.height) return -1;
+        const std::size_t i = static_cast<std::size_t>(py) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(px);
+        return i < screen.pixels.size() ? screen.pixels[i] : -1;
     }
 };
 
@@ -52,7 +53,7 @@ public:
             const Screen& now = screen();
             s.screenIntact = now.width == 640 && now.height == 350 &&
                              now.pixels.size() == static_cast<std::size_t>(now.width) * static_cast<std::size_t>(now.height);
-            if (keepScreens_) s.screen = screen();
+            if (keepScreens_) s.screen = now;
             steps.push_back(std::move(s));
         }
         HeadlessBackend::playSound(kind, text, tones);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -192,15 +193,8 @@ void ScriptParser::parseLine(std::string_view line) {
 }
 
 std::vector<ScriptStep> parseScript(std::string_view text) {
-    ScriptParser parser;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        parser.parseLine(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return std::move(parser.steps);
+    std::istringstream in{std::string(text)};
+    return readScript(in);
 }
 
 std::vector<ScriptStep> readScript(std::istream& in) {
