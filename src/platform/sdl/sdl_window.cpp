@@ -141,8 +141,9 @@ SdlBackend::SdlBackend(bool fullScreen)
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
 
+    // The audio device opens only once a tone is due (and, to say whether
+    // there is sound, for a moment after the first frame).
     audio_ = std::make_unique<SdlAudio>();
-    if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
 }
 
 SdlBackend::~SdlBackend() {
@@ -309,6 +310,11 @@ void SdlBackend::handle(const SDL_Event& event) {
 }
 
 void SdlBackend::takeEvents() {
+    // Right after the first frame, before any event acts: whether there is sound.
+    if (!audioProbed_ && framesShown_ > 0) {
+        audioProbed_ = true;
+        audio_->probe();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     if (windowLost()) throw ProgramEnd{"window closed"};
@@ -327,7 +333,8 @@ void SdlBackend::takeInput(const Wait& wait) {
     if (!fullScreenAsked_ && framesShown_ > 0) askFullScreen();
     const double until = std::min(wait.until, wait.recheck);
     while (!keyCame_) {
-        const double left = until - now();
+        // Back in time to close the audio device once it falls idle.
+        const double left = std::min(until - now(), audio_->closeWhenIdle());
         if (!(left > 0)) return;
         if (left <= kFineSleepSeconds) {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::max(left, 0.0002)));

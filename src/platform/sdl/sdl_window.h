@@ -64,6 +64,7 @@ private:
     double counterRate_ = 1;
     Uint32 wakeEvent_ = 0;  // the event type of wake()
     bool keyCame_ = false;  // handle delivered a key, or wake() was called
+    bool audioProbed_ = false;
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool managed_ = true;           // a window manager runs
