@@ -27,6 +27,9 @@ namespace {
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
+// A held key whose repeat waits for room in the key buffer is looked at
+// again this often.
+constexpr double kRepeatRetrySeconds = 0.010;
 // The window manager's frame is waited for up to this many times 10 ms.
 constexpr int kFrameWaitTries = 50;
 
@@ -140,6 +143,7 @@ SdlBackend::SdlBackend(bool fullScreen)
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
+    repeater_.setTiming(systemKeyRepeat(window_));
 
     // The audio device opens only once a tone is due (and, to say whether
     // there is sound, for a moment after the first frame).
@@ -273,6 +277,8 @@ void SdlBackend::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
+            // The keys' releases go elsewhere now.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) repeater_.releaseAll();
             redrawNeeded_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -281,32 +287,52 @@ void SdlBackend::handle(const SDL_Event& event) {
             presenter_->deviceLost();
             redrawNeeded_ = true;
             break;
-        case SDL_KEYDOWN: {
-            textToSkip_.clear();
-            if (isFullScreenToggle(event.key.keysym)) {
-                if (event.key.repeat == 0) toggleFullScreen();
-                break;
-            }
-            const std::string key = keyForKeyDown(event.key.keysym);
-            if (key.empty()) break;
-            if (textRepeatsKeyDown(event.key.keysym)) textToSkip_ = key;
-            deliverKey(key);
-            keyCame_ = true;
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            const std::string keys = typedTextToCp437(event.text.text);
-            const bool repeat = !textToSkip_.empty() && keys == textToSkip_;
-            textToSkip_.clear();
-            if (repeat) break;
-            for (char c : keys) deliverKey(std::string(1, c));
-            keyCame_ = keyCame_ || !keys.empty();
-            break;
-        }
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_KEYUP: repeater_.release(std::to_string(event.key.keysym.scancode)); break;
+        case SDL_TEXTINPUT: handleText(event.text); break;
         default:
-            if (event.type == wakeEvent_ && wakeEvent_ != 0) keyCame_ = true;
+            if (event.type == wakeEvent_ && wakeEvent_ != 0) woken_ = true;
             break;
     }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (isFullScreenToggle(event.keysym)) {
+        if (event.repeat == 0) toggleFullScreen();
+        return;
+    }
+    if (event.repeat != 0) {
+        skipText_ = true;
+        return;
+    }
+    const std::string id = std::to_string(event.keysym.scancode);
+    const std::string key = keyForKeyDown(event.keysym);
+    if (key.empty()) {
+        awaitingText_ = id;
+        return;
+    }
+    if (textRepeatsKeyDown(event.keysym)) textToSkip_ = key;
+    repeater_.press(id, key, now());
+}
+
+void SdlBackend::handleText(const SDL_TextInputEvent& event) {
+    const std::string keys = typedTextToCp437(event.text);
+    const bool skip = skipText_ || (!textToSkip_.empty() && keys == textToSkip_);
+    const std::string id = std::move(awaitingText_);
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (skip) return;
+    // The text of a key press repeats with the key; text from elsewhere (an
+    // input method's word) is typed once.
+    if (!id.empty() && keys.size() == 1) {
+        repeater_.press(id, keys, now());
+        return;
+    }
+    for (char c : keys) deliverKey(std::string(1, c));
 }
 
 void SdlBackend::takeEvents() {
@@ -318,6 +344,7 @@ void SdlBackend::takeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     if (windowLost()) throw ProgramEnd{"window closed"};
+    repeater_.pump(now());
 }
 
 void SdlBackend::pumpEvents() {
@@ -326,25 +353,31 @@ void SdlBackend::pumpEvents() {
 }
 
 void SdlBackend::takeInput(const Wait& wait) {
-    keyCame_ = false;
+    woken_ = false;
+    const std::uint64_t pressesBefore = keyPresses();
+    const auto keyCame = [&] { return keyPresses() != pressesBefore || hotKeyWaiting() || woken_; };
     pumpEvents();
     if (wait.kind == Waiting::Poll) return;
     // The first wait after the first frame: the time to go full-screen.
     if (!fullScreenAsked_ && framesShown_ > 0) askFullScreen();
     const double until = std::min(wait.until, wait.recheck);
-    while (!keyCame_) {
-        // Back in time to close the audio device once it falls idle.
-        const double left = std::min(until - now(), audio_->closeWhenIdle());
-        if (!(left > 0)) return;
+    for (;;) {
+        const double t = now();
+        if (keyCame() || !(t < until)) return;
+        // Back in time for the next key repeat (soon, while the buffer is too
+        // full to take one), and to close the audio device once it falls idle.
+        double repeat = repeater_.nextKeyDue(t);
+        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
+        const double left = std::min({until, repeat, t + audio_->closeWhenIdle()}) - t;
         if (left <= kFineSleepSeconds) {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::max(left, 0.0002)));
-            continue;
+        } else {
+            // Blocks until an event comes (a key, the window, wake()) or the deadline.
+            const double seconds = left - kFineSleepSeconds / 2;
+            const int timeout = seconds < 86400 ? std::max(1, static_cast<int>(seconds * 1000)) : -1;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
         }
-        // Blocks until an event comes (a key, the window, wake()) or the deadline.
-        const double seconds = left - kFineSleepSeconds / 2;
-        const int timeout = seconds < 86400 ? std::max(1, static_cast<int>(seconds * 1000)) : -1;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
         pumpEvents();
     }
 }
