@@ -50,6 +50,7 @@ const types = {
 function serve(root, state) {
     const server = http.createServer((request, response) => {
         if (state.down) {
+            state.refused.push(request.url);
             request.socket.destroy();
             return;
         }
@@ -122,8 +123,10 @@ function keyOfCharacter(c) {
 // A page with the game, its console watched for errors, and a CDP session
 // that types keys as the keyboard itself would (a keydown with key, code
 // and text, then a keyup). context: playwright's options of the page's
-// browser context (viewport, deviceScaleFactor, isMobile, ...).
-async function openGame(expectedDir, { context = {} } = {}) {
+// browser context (viewport, deviceScaleFactor, isMobile, ...); profile: a
+// browser profile of its own on disk, not an incognito one (where a page
+// cannot be installed).
+async function openGame(expectedDir, { context = {}, profile = false } = {}) {
     if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
         skip(`no built page in ${webDir} (is emscripten installed?)`);
     }
@@ -142,11 +145,19 @@ async function openGame(expectedDir, { context = {} } = {}) {
         '--no-default-browser-check', '--metrics-recording-only',
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const serving = { down: false };
+    const serving = { down: false, refused: [] };
     const snapshots = expectedDir || webDir;
     const { server, url } = await serve(webDir, serving);
-    const browser = await chromium.launch({ executablePath, args, headless: true });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 960 }, ...context });
+    const options = { viewport: { width: 1280, height: 960 }, ...context };
+    let browser, page, profileDir = null;
+    if (profile) {
+        profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tolmark-web-profile-'));
+        browser = await chromium.launchPersistentContext(profileDir, { executablePath, args, headless: true, ...options });
+        page = browser.pages()[0] || await browser.newPage();
+    } else {
+        browser = await chromium.launch({ executablePath, args, headless: true });
+        page = await browser.newPage(options);
+    }
     const problems = [];
     page.on('console', m => {
         if (m.type() === 'error' || m.type() === 'warning') problems.push(`${m.type()}: ${m.text()}`);
@@ -163,6 +174,8 @@ async function openGame(expectedDir, { context = {} } = {}) {
         serve(on) {
             serving.down = !on;
         },
+        // What was asked of the server while it did not answer.
+        refused: serving.refused,
         // Loads the page and waits for its first frame.
         async load() {
             await page.addInitScript(() => { window.tolmarkFrames = []; });
@@ -234,6 +247,7 @@ async function openGame(expectedDir, { context = {} } = {}) {
         async close() {
             await browser.close();
             server.close();
+            if (profileDir) fs.rmSync(profileDir, { recursive: true, force: true });
         },
     };
     return game;
