@@ -3,8 +3,7 @@
 # (default: the src folder beside this script). Prints every include that
 # breaks a rule as file:line and exits 1 when there is one.
 #   1. SDL headers only in platform/sdl/, emscripten headers only in platform/web/.
-#   2. field, controls and shot include of game/ only what lies below them (the
-#      game state, fixed texts, ranges, the key wait, pi), never the top of the game.
+#   2. state, field, controls and shot never include the top of the game (game/).
 #   3. The game areas never include the console's insides or a backend.
 #   4. The platform includes nothing of the game areas or the programs.
 set -u
@@ -27,13 +26,12 @@ find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sed 's|^\./
             fail(1, "SDL headers belong in platform/sdl/")
         if ((header ~ /^emscripten(\.h$|\/)/ || header == "html5.h") && file !~ /^platform\/web\//)
             fail(1, "emscripten headers belong in platform/web/")
-        if (file ~ /^(field|controls|shot)\// && header ~ /^game\// &&
-            header !~ /^game\/(game_state|fixed_text|ranges|key_wait|pi)\.h$/)
+        if (file ~ /^(state|field|controls|shot)\// && header ~ /^game\//)
             fail(2, "field, controls and shot never include the top of the game")
-        if (file ~ /^(game|field|controls|shot)\// &&
+        if (file ~ /^(state|game|field|controls|shot)\// &&
             header ~ /^platform\/(internal\.h|backend\.h|screen\.h|(sdl|headless|web)\/)/)
             fail(3, "the game areas never include the console'"'"'s insides")
-        if (file ~ /^platform\// && header ~ /^(game|field|controls|shot|app)\//)
+        if (file ~ /^platform\// && header ~ /^(state|game|field|controls|shot|app)\//)
             fail(4, "the platform includes nothing of the game or the programs")
     }
     END { exit failures > 0 }

@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-#include "app/command_line.h"
+#include "app/command_line/command_line.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"

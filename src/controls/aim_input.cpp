@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/game_state.h"
-#include "game/key_wait.h"
-#include "game/ranges.h"
+#include "state/game_state.h"
+#include "state/key_wait.h"
+#include "state/ranges.h"
 #include "platform/console.h"
 
 namespace {

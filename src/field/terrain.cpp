@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "field/fortress.h"
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/console.h"
 
 namespace {

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// The rounding rule every computed pixel, column, colour and index follows.
+#include "platform/rounding.h"
+
 enum ScreenMode { TextScreen, TitleScreen, BattleScreen };
 
 // 16-bit dot pattern; bit 15 belongs to the first pixel of a line.

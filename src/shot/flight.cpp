@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
-#include "game/ranges.h"
+#include "state/game_state.h"
+#include "state/ranges.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 #include "shot/impacts.h"
 #include "shot/scoring.h"
 

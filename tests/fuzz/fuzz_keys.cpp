@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/start_up.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"

@@ -18,7 +18,7 @@ plant platform/sdl/sdl_window.cpp '#include <SDL.h>' '#include <SDL_syswm.h>' '#
 plant platform/web/web_backend.cpp '#include <emscripten.h>' '#include <emscripten/html5.h>'
 plant platform/screen.cpp '#include "platform/internal.h"'
 plant game/round_loop.cpp '#include "game/hot_keys.h"' '#include "shot/flight.h"' '#include "platform/console.h"'
-plant shot/flight.cpp '#include "game/game_state.h"' '#include "field/terrain.h"'
+plant shot/flight.cpp '#include "state/game_state.h"' '#include "field/terrain.h"'
 plant app/main.cpp '#include "platform/sdl/sdl_backend.h"' '#include "game/start_up.h"'
 if ! out=$(bash "$check" "$work/src" 2>&1); then
     echo "FAIL: the clean tree was refused:"; echo "$out"; failed=1
@@ -43,7 +43,7 @@ cases=(
     "3 controls/aim_panel.cpp #include \"platform/sdl/sdl_backend.h\""
     "3 game/start_up.cpp #include \"platform/headless/headless_backend.h\""
     "3 game/title_banner.cpp #include \"platform/web/web_backend.h\""
-    "4 platform/text.cpp #include \"game/game_state.h\""
+    "4 platform/text.cpp #include \"state/game_state.h\""
     "4 platform/music.h #include \"shot/flight.h\""
     "4 platform/sdl/keys.cpp #include \"controls/key_menu.h\""
     "4 platform/headless/headless_backend.cpp #include \"app/headless/driver.h\""

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fixed_text.h"
+#include "state/fixed_text.h"
 
 enum Side { Left = 0, Right = 1 };  // Left: blue, player 1; Right: red, player 2
 
