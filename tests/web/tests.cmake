@@ -1,7 +1,8 @@
 # The page in Debian's chromium, driven by playwright-core (tests/web/*_test.js).
 # Two fixtures come first: the page built with emscripten into web-page/, and
 # playwright-core installed from the lock file into web-node/. Each test
-# compares the page with the headless driver's snapshots of the same keys.
+# compares the page with the headless driver's snapshots of the same keys;
+# layout, problems and offline test the page around the picture.
 # The key mapping is plain C++ and is also tested natively (web_keys_tests).
 add_executable(web_keys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/keys.cpp)
 target_link_libraries(web_keys_tests PRIVATE tolmark_platform GTest::gtest_main)
