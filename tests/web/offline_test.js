@@ -80,8 +80,9 @@ run(async () => {
         await game.waitForPicture('title.png');
         await game.press('x');
         await game.waitForPicture('sound.png');
-        // Nothing reached the server, nothing failed.
-        assert.deepEqual(game.refused, []);
+        // Only the browser's own look for a newer service worker may have
+        // tried the server (past the page's network, which is offline).
+        assert.deepEqual(game.refused.filter(url => url !== '/sw.js'), []);
         assert.deepEqual(game.problems, []);
     } finally {
         await game.close();
