@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gamepads.h"
 #include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/web/pads.h"
 
 namespace {
 
@@ -59,6 +61,8 @@ private:
     // Browsers tell no repeat rate, so it is the usual one.
     KeyRepeater repeater_;
     bool woken_ = false;
+    Gamepads pads_{repeater_};
+    PagePads pagePads_{pads_};
 };
 
 WebBackend::WebBackend() {
@@ -93,6 +97,7 @@ EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* sel
 
 EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     // The keys' releases go elsewhere now.
+    static_cast<WebBackend*>(self)->pads_.releaseAll();
     static_cast<WebBackend*>(self)->repeater_.releaseAll();
     return EM_FALSE;
 }
@@ -132,6 +137,7 @@ void WebBackend::takeInput(const Wait& wait) {
     // Even a poll lets the browser run once: it paints and takes keys only then.
     if (wait.kind == Waiting::Poll) {
         page::wait(0);
+        pagePads_.read(now());
         repeater_.pump(now());
         return;
     }
@@ -146,6 +152,7 @@ void WebBackend::takeInput(const Wait& wait) {
         const double left = std::min(until, repeat) - t;
         // Keys and wakeConsole end it early.
         page::wait(std::isinf(left) ? -1 : left * 1000.0);
+        pagePads_.read(now());
         repeater_.pump(now());
     }
     woken_ = false;
