@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
         std::cerr << "tolmark: out of memory\n";
         return 1;
     }
-    installBackend(window.get());
-    setPadKeys(padKeyText);
     try {
+        installBackend(window.get());
+        setPadKeys(padKeyText);
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
