@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_backend.h"
 #include "state/game_state.h"
 
 namespace {
