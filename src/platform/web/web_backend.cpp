@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/web/touch.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ private:
     // Every held key repeats on its own; the browser's repeats are dropped.
     // Browsers tell no repeat rate, so it is the usual one.
     KeyRepeater repeater_;
+    // The page's touch buttons: held keys of the same repeater.
+    PageTouch touch_{repeater_};
 };
 
 WebBackend::WebBackend() {
@@ -136,6 +139,7 @@ void WebBackend::pause(double seconds) {
     page::wait(std::max(seconds, 0.0) * 1000.0);
     lastWaitEnd_ = now();
     repeater_.pump(lastWaitEnd_);
+    touch_.update();
 }
 
 bool WebBackend::presentDue() {
@@ -151,6 +155,7 @@ void WebBackend::present(const Screen& screen) {
     drawingPresent_ = false;
     if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(screen.width * screen.height)) {
         show(screen);
+        touch_.update();
         page::presented();
     }
     // No wait follows: the browser paints (and takes keys) only when the page
