@@ -50,13 +50,18 @@ test-sanitize: deps
 # A whole match in the fuzzer's byte form takes a few hundred bytes; 4096 leaves room to grow.
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
+# The relay's messages: a few whole frames and changes fit in 64 KiB.
+NET_FUZZ_SECONDS ?= 20
+NET_FUZZ_MAX_LEN ?= 65536
 test-fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLMARK_FUZZ=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-fuzz --target game_fuzzer -j$(JOBS)
-	mkdir -p build-fuzz/corpus
+	cmake --build build-fuzz --target game_fuzzer net_fuzzer -j$(JOBS)
+	mkdir -p build-fuzz/corpus build-fuzz/net_corpus
 	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	  -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
+	cd build-fuzz && ./tests/fuzz/net_fuzzer -max_total_time=$(NET_FUZZ_SECONDS) -timeout=10 \
+	  -max_len=$(NET_FUZZ_MAX_LEN) -rss_limit_mb=2048 -print_final_stats=1 net_corpus ../tests/fuzz/net_corpus
 
 # What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
 fuzz-coverage: deps

@@ -6,6 +6,8 @@
 #   2. state, field, controls and shot never include the top of the game (game/).
 #   3. The game areas never include the console's insides or a backend.
 #   4. The platform includes nothing of the game areas or the programs.
+#   5. The relay's messages (net/) stand on the console core alone, and
+#      neither the console nor the game knows them.
 set -u
 src=${1:-$(dirname "$0")/../src}
 cd "$src" || { echo "check-layers: no folder $src" >&2; exit 2; }
@@ -33,6 +35,10 @@ find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sed 's|^\./
             fail(3, "the game areas never include the console'"'"'s insides")
         if (file ~ /^platform\// && header ~ /^(state|game|field|controls|shot|app)\//)
             fail(4, "the platform includes nothing of the game or the programs")
+        if (file ~ /^net\// && header ~ /^(state|game|field|controls|shot|app)\//)
+            fail(5, "the relay'"'"'s messages stand on the console core alone")
+        if (file ~ /^(platform|state|game|field|controls|shot)\// && header ~ /^net\//)
+            fail(5, "neither the console nor the game knows the relay")
     }
     END { exit failures > 0 }
   ' || exit 1

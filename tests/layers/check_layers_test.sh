@@ -19,7 +19,8 @@ plant platform/web/web_backend.cpp '#include <emscripten.h>' '#include <emscript
 plant platform/screen.cpp '#include "platform/internal.h"'
 plant game/round_loop.cpp '#include "game/hot_keys.h"' '#include "shot/flight.h"' '#include "platform/console.h"'
 plant shot/flight.cpp '#include "state/game_state.h"' '#include "field/terrain.h"'
-plant app/main.cpp '#include "platform/sdl/sdl_backend.h"' '#include "game/start_up.h"'
+plant app/main.cpp '#include "platform/sdl/sdl_backend.h"' '#include "game/start_up.h"' '#include "net/messages.h"'
+plant net/messages.cpp '#include "net/wire.h"' '#include "platform/backend.h"'
 if ! out=$(bash "$check" "$work/src" 2>&1); then
     echo "FAIL: the clean tree was refused:"; echo "$out"; failed=1
 fi
@@ -48,6 +49,10 @@ cases=(
     "4 platform/sdl/keys.cpp #include \"controls/key_menu.h\""
     "4 platform/headless/headless_backend.cpp #include \"app/headless/driver.h\""
     "4 platform/input_line.cpp #include \"field/terrain.h\""
+    "5 net/messages.cpp #include \"state/game_state.h\""
+    "5 net/wire.h #include \"app/headless/driver.h\""
+    "5 platform/console.cpp #include \"net/messages.h\""
+    "5 game/round_loop.cpp #include \"net/remote_screen.h\""
 )
 for c in "${cases[@]}"; do
     read -r rule file include <<< "$c"
