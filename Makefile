@@ -6,7 +6,7 @@ SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
 .PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
-.PHONY: web deps-web serve-web bench-web
+.PHONY: web deps-web serve-web bench-web relay deps-relay
 
 all: game
 
@@ -17,6 +17,8 @@ deps-game:
 	@bash tools/install-deps.sh game
 deps-windows:
 	@bash tools/install-deps.sh game windows
+deps-relay:
+	@bash tools/install-deps.sh relay
 
 # A new build directory gets the game alone, which needs neither the test
 # frameworks nor the headless driver's libraries; one that make test has set
@@ -115,6 +117,13 @@ web: deps-web
 serve-web: web
 	@echo "Tolmark in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
+
+# make relay: the relay for play over the network (nginx with nchan) in the
+# foreground on 127.0.0.1:$(RELAY_PORT), serving the page as well, so that an
+# invite is one link. Ctrl+C stops it.
+RELAY_PORT ?= 8080
+relay: web deps-relay
+	bash tools/run-relay.sh --listen 127.0.0.1:$(RELAY_PORT) --web $(WEB_BUILD)/web
 
 # Size, load time, CPU at the title and the flight's beat of the page in chromium.
 bench-web: web
