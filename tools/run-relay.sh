@@ -50,7 +50,6 @@ awk -v state="$state" -v listen="$listen" -v web="$web_block" '
   /^@WEB@$/ { if (web != "") print web; next }
   { print }' "$here/relay/nginx.conf.in" > "$conf"
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
-"$nginx" -t -q -p "$state" -c "$conf"
 echo "relay: ws://$listen/room/<code>/host and /guest${web:+, the page at http://$listen/}"
 # exec would lose the trap that removes the state folder: wait for nginx instead,
 # and pass a stop on to it.

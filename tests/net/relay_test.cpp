@@ -19,11 +19,15 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(relay->started()) << relay->why(); }
 
-    static std::unique_ptr<RelaySocket> open(const std::string& path, std::string* why = nullptr) {
+    // A room path that must open; a failure says why.
+    static std::unique_ptr<RelaySocket> open(const std::string& path) {
         std::string error;
         auto socket = openRelaySocket(*parseRelayAddress(relay->url()), path, 10.0, error);
-        if (why) *why = error;
+        if (!socket) ADD_FAILURE() << path << ": " << error << " port " << relay->port();
         return socket;
+    }
+    static std::unique_ptr<RelaySocket> tryOpen(const std::string& path, std::string& why) {
+        return openRelaySocket(*parseRelayAddress(relay->url()), path, 10.0, why);
     }
     static std::string room(const std::string& code, const char* side) { return "/room/" + code + "/" + side; }
 
@@ -58,11 +62,9 @@ void settle(RelaySocket& host, RelaySocket& guest) {
 
 TEST_F(Relay, HostAndGuestHearEachOtherAndNotThemselves) {
     const std::string code = *makeRoomCode();
-    std::string why;
-    auto host = open(room(code, "host"), &why);
-    ASSERT_TRUE(host) << why;
-    auto guest = open(room(code, "guest"), &why);
-    ASSERT_TRUE(guest) << why;
+    auto host = open(room(code, "host"));
+    auto guest = open(room(code, "guest"));
+    ASSERT_TRUE(host && guest);
     settle(*host, *guest);
     host->send(bytes("frame"));
     guest->send(bytes("key"));
@@ -100,7 +102,7 @@ TEST_F(Relay, OnlyRoomPathsOpen) {
     };
     for (const std::string& path : refused) {
         std::string why;
-        EXPECT_FALSE(open(path, &why)) << path;
+        EXPECT_FALSE(tryOpen(path, why)) << path;
         EXPECT_NE(why.find("refused"), std::string::npos) << path << ": " << why;
     }
 }
@@ -111,7 +113,8 @@ TEST_F(Relay, OneHostARoom) {
     ASSERT_TRUE(host);
     auto guest = open(room(code, "guest"));
     settle(*host, *guest);
-    auto second = open(room(code, "host"));
+    std::string why;
+    auto second = tryOpen(room(code, "host"), why);
     if (second) {
         // nchan may take the connection and end it at once.
         second->waitForMessage(2.0);

@@ -58,17 +58,27 @@ RelayProcess::RelayProcess() {
     }
     state_ = folder;
     chmod(folder, 0711);  // nginx's worker (nobody, when run as root) goes through it
-    const int port = freeLoopbackPort();
+    // A free port may be taken by another test's relay between asking and
+    // binding: then nginx ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+        if (!start(freeLoopbackPort())) return;
+    }
+    if (port_ == 0 && why_.empty()) why_ = "the relay found no free port";
+}
+
+bool RelayProcess::start(int port) {
     const std::string script = std::string(TOLMARK_SOURCE_DIR) + "/tools/run-relay.sh";
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const std::string log = state_ + "/relay.log";
-    std::vector<std::string> args{"bash", script, "--listen", listen, "--state", state_ + "/nginx"};
+    const std::string nginxState = state_ + "/nginx";
+    std::filesystem::remove_all(nginxState);
+    std::vector<std::string> args{"bash", script, "--listen", listen, "--state", nginxState};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -80,24 +90,27 @@ RelayProcess::RelayProcess() {
     if (spawned != 0) {
         pid_ = -1;
         why_ = "cannot start tools/run-relay.sh";
-        return;
+        return false;
     }
-    // nginx takes well under a second here; a loaded machine gets much longer.
+    // nginx writes its pid file only once it holds its port. It takes well
+    // under a second here; a loaded machine gets much longer.
     for (int i = 0; i < 600; ++i) {
-        if (listening(port)) {
-            port_ = port;
-            return;
-        }
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             why_ = "the relay ended at once (see " + log + ")";
-            return;
+            return true;  // try another port
+        }
+        if (std::filesystem::exists(nginxState + "/nginx.pid") && listening(port)) {
+            port_ = port;
+            why_.clear();
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     why_ = "the relay did not listen within 30 s";
     stop();
+    return false;
 }
 
 RelayProcess::~RelayProcess() {

@@ -23,6 +23,8 @@ public:
     void stop();
 
 private:
+    // Starts the relay on `port`; false when no further attempt makes sense.
+    bool start(int port);
     pid_t pid_ = -1;
     int port_ = 0;
     std::string state_;
