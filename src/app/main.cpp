@@ -13,6 +13,7 @@
 #endif
 
 #include "app/command_line/command_line.h"
+#include "app/pads/pad_keys.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(window.get());
+    setPadKeys(padKeyText);
     try {
         runGame();
     } catch (const ProgramEnd&) {

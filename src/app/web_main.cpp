@@ -1,6 +1,7 @@
 // Tolmark in a web page: the canvas, the page's keys and Web Audio.
 #include <memory>
 
+#include "app/pads/pad_keys.h"
 #include "controls/bound_keys.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
@@ -12,6 +13,7 @@
 int main() {
     const std::unique_ptr<Backend> page = openWebBackend();
     installBackend(page.get());
+    setPadKeys(padKeyText);
     // The touch buttons type the keys bound now and show what the game asks.
     setTouchGame({
         [](int player, int action) { return boundKeyText(player, static_cast<KeyAction>(action)); },
