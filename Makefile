@@ -1,11 +1,14 @@
 # make run: build and start the game.  make test: build and run every test.
 # make (all): build the game alone, installing nothing.
 JOBS ?= $(shell nproc)
+# CMake's own makefiles run make inside make: without this every build would
+# say "Entering directory" and "Leaving directory" around its steps.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-headless deps-windows build headless run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web
 
 all: game
@@ -15,6 +18,8 @@ deps:
 	@bash tools/install-deps.sh
 deps-game:
 	@bash tools/install-deps.sh game
+deps-headless:
+	@bash tools/install-deps.sh game headless
 deps-windows:
 	@bash tools/install-deps.sh game windows
 
@@ -29,6 +34,13 @@ game:
 
 build: deps-game
 	@$(MAKE) --no-print-directory game
+
+# The headless driver (docs/headless.md) beside the game: only the game's and
+# the driver's own packages, none of the tests'.
+headless: deps-headless
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_HEADLESS=ON \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOLMARK_TESTS=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark-headless -j$(JOBS)
 
 run: build
 	./$(BUILD)/tolmark

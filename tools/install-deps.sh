@@ -7,7 +7,8 @@
 #
 # Each set is one list below, named set_<name>, and listed in all_sets.
 #   game: building, installing and running the game (make, make run, make install)
-#   test: the tests, the headless driver, the benchmarks and the fuzzer (make test)
+#   headless: the headless driver's own libraries (make headless, make test)
+#   test: the tests, the benchmarks and the fuzzer (make test)
 #   web: the page for browsers and its tests (make web, make test)
 #   windows: the Windows build and its tests under wine (make windows, make test);
 #            also adds a deb-src entry for Debian's own suite, from which
@@ -18,12 +19,13 @@ set_game=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
 )
+set_headless=(libpng-dev nlohmann-json3-dev)
+# appstream: appstreamcli, which checks the software-centre listing.
 set_test=(
-  libpng-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openbox wmctrl
   clang libclang-rt-14-dev
-  desktop-file-utils
+  desktop-file-utils appstream
 )
 # web: the browser build and its tests (make web, make test): emscripten for
 # the page, chromium to run it, node and npm for playwright-core. A node that
@@ -36,7 +38,7 @@ set_windows=(
   wine wine64
   dpkg-dev
 )
-all_sets=(game test web windows)
+all_sets=(game headless test web windows)
 
 # check_set SET: ends the script for a set not known.
 check_set() {

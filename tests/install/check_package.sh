@@ -57,7 +57,7 @@ if [ -x "$program" ] && command -v readelf >/dev/null; then
 fi
 for file in usr/share/applications/tolmark.desktop \
             usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/tolmark.png \
-            usr/share/man/man6/tolmark.6.gz \
+            usr/share/man/man6/tolmark.6.gz usr/share/metainfo/example.tolmark.Tolmark.metainfo.xml \
             usr/share/doc/tolmark/copyright usr/share/doc/tolmark/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "$file is missing"
 done

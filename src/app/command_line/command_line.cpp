@@ -44,7 +44,13 @@ std::string usageText() {
            "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
            "Alt+Enter switches between full screen and a window.\n"
            "\n"
-           "The manual page tells the rest: man 6 tolmark\n";
+#ifdef _WIN32
+           "README.txt, beside tolmark.exe in its zip file, tells the rest.\n";
+#else
+           // Also for a player who runs the game from the source folder.
+           "The manual page tells the rest: man 6 tolmark once the game is installed,\n"
+           "man -l data/tolmark.6 in its source folder.\n";
+#endif
 }
 
 std::string versionText() { return "tolmark " TOLMARK_VERSION "\n"; }
