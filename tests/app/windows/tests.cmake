@@ -25,7 +25,7 @@ if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND)
     SKIP_RETURN_CODE 77 TIMEOUT 600)
 
   set(wine_env "EXE=${TOLMARK_WINDOWS_EXE};WINE_DIR=${wine_dir};GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
-  foreach(name title close)
+  foreach(name title close command_line)
     add_test(NAME windows_${name} COMMAND bash ${windows_dir}/${name}_test.sh)
     set_tests_properties(windows_${name} PROPERTIES
       ENVIRONMENT "${wine_env}" FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix
