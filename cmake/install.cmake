@@ -167,5 +167,7 @@ endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/cpack-debian-layout.cmake)
 # package_source: the source tree without .git and the build directories.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/out/" "\\.swp$")
+# The dots as [.]: CPack writes these into a file of CMake code, where a
+# backslash would have to be escaped twice.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/" "/out/" "[.]swp$")
 include(CPack)

@@ -16,6 +16,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
   echo "FAIL: cpack -G DEB" >&2
   exit 1
 }
+# make package speaks only of the package.
+if grep -q "CMake Warning" "$tmp/cpack.log"; then fail "cpack warns: $(grep -A6 "CMake Warning" "$tmp/cpack.log")"; fi
 debs=("$tmp"/out/*.deb)
 if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
   echo "FAIL: cpack made no single .deb: ${debs[*]}" >&2
