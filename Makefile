@@ -8,7 +8,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-headless deps-windows build headless run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-headless deps-windows build headless run test test-normal test-sanitize test-fuzz test-windows windows windows-zip fuzz-coverage bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web
 
 all: game
@@ -138,6 +138,11 @@ windows: deps-windows
 	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
 	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# The download for Windows players: $(WIN_BUILD)/tolmark-VERSION-windows-x86_64.zip
+# with tolmark.exe, a README.txt and the licences of all it holds.
+windows-zip: windows
+	@bash tools/make-windows-zip.sh $(WIN_BUILD)
 
 # tolmark.exe under wine (tests/app/windows), checked against the Linux
 # program: they need the normal build's game, headless driver and probe.

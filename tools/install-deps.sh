@@ -10,7 +10,8 @@
 #   headless: the headless driver's own libraries (make headless, make test)
 #   test: the tests, the benchmarks and the fuzzer (make test)
 #   web: the page for browsers and its tests (make web, make test)
-#   windows: the Windows build and its tests under wine (make windows, make test);
+#   windows: the Windows build, its zip and its tests under wine (make windows,
+#            make windows-zip, make test);
 #            also adds a deb-src entry for Debian's own suite, from which
 #            make windows fetches SDL2's source
 set -euo pipefail
@@ -32,11 +33,12 @@ set_test=(
 # brings its own npm (not Debian's, which would conflict with it) is kept.
 set_web=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || set_web+=(nodejs npm)
-# The cross compiler, wine to run its output, and dpkg-dev for `apt-get source`.
+# The cross compiler, wine to run its output, dpkg-dev for `apt-get source`,
+# zip for the download (make windows-zip).
 set_windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
-  dpkg-dev
+  dpkg-dev zip
 )
 all_sets=(game headless test web windows)
 

@@ -19,6 +19,10 @@ if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND)
   set_tests_properties(windows_reproducible PROPERTIES
     ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 120)
 
+  add_test(NAME windows_zip COMMAND bash ${windows_dir}/zip_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(windows_zip PROPERTIES
+    ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 120)
+
   add_test(NAME windows_prefix COMMAND bash ${windows_dir}/make_prefix.sh ${wine_dir})
   set_tests_properties(windows_prefix PROPERTIES
     FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix LABELS windows
