@@ -45,8 +45,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/tolmark.rc PROPERTIES
 # Reproducible: no time stamp in the PE header (the paths of the build stay
 # out through -ffile-prefix-map, set for every target in CMakeLists.txt).
 function(tolmark_windows_program target)
-  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/tolmark.rc
-                 ${CMAKE_SOURCE_DIR}/src/app/windows/visible_output.cpp)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/tolmark.rc)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp)
 endfunction()

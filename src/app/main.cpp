@@ -14,7 +14,7 @@
 
 #include "app/command_line/command_line.h"
 #ifdef _WIN32
-#include "app/windows/visible_output.h"
+#include "app/command_line/visible_output.h"
 #endif
 #include "game/start_up.h"
 #include "platform/backend.h"

@@ -1,5 +1,6 @@
-// Where a Windows program's few words (--help, --version, a refused
-// argument) can be read: a GUI program starts without a console.
+// Where the Windows program's few words (--help, --version, a refused
+// argument) can be read: a GUI program starts without a console. Only the
+// Windows build defines these.
 #pragma once
 
 #include <string>

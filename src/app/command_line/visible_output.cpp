@@ -1,4 +1,6 @@
-#include "app/windows/visible_output.h"
+// Only the Windows program needs this; elsewhere the file is empty.
+#ifdef _WIN32
+#include "app/command_line/visible_output.h"
 
 #include <cstdio>
 
@@ -31,3 +33,5 @@ void showInBox(const std::string& text, bool toError) {
     if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
     MessageBoxW(nullptr, wide.c_str(), L"Tolmark", MB_OK | MB_SETFOREGROUND | (toError ? MB_ICONERROR : MB_ICONINFORMATION));
 }
+
+#endif
