@@ -76,6 +76,7 @@ private:
 };
 
 WebBackend::WebBackend() {
+    page::makeAudio();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onBlur);
@@ -113,8 +114,8 @@ EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
 bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     const PageKey key{event.key, event.code, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
     // Browsers let a page sound only after a key that counts as a user
-    // gesture (Esc does not), so every key asks; the page makes the audio
-    // context once and resumes it only while it is suspended.
+    // gesture (Esc does not), so every key asks; the context made at load is
+    // resumed only while it is suspended.
     page::startAudio();
     if (isFullScreenToggle(key)) {
         if (event.repeat == 0) page::toggleFullScreen();
