@@ -13,6 +13,7 @@
 #endif
 
 #include "app/command_line/command_line.h"
+#include "app/pads/pad_keys.h"
 #ifdef _WIN32
 #include "app/command_line/visible_output.h"
 #endif
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(window.get());
+    setPadKeys(padKeyText);
     try {
         runGame();
     } catch (const ProgramEnd&) {

@@ -24,12 +24,16 @@ EM_ASYNC_JS(void, tolmark_wait, (double milliseconds), {
     const t = Module.tolmark || (Module.tolmark = {});
     await new Promise(resolve => {
         let timer = null;
+        let stopWatching = null;
         function done() {
             if (timer !== null) clearTimeout(timer);
+            if (stopWatching) stopWatching();
             t.wake = null;
             resolve();
         }
         t.wake = done;
+        // Game pads tell of their buttons by no event: they are watched.
+        if (t.watchPads) stopWatching = t.watchPads(done);
         if (milliseconds > 0) {
             timer = setTimeout(done, Math.ceil(milliseconds));
         } else {

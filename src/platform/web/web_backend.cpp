@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gamepads.h"
 #include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/web/pads.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ private:
     // Every held key repeats on its own; the browser's repeats are dropped.
     // Browsers tell no repeat rate, so it is the usual one.
     KeyRepeater repeater_;
+    Gamepads pads_{repeater_};
+    PagePads pagePads_{pads_};
 };
 
 WebBackend::WebBackend() {
@@ -107,6 +111,7 @@ EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* sel
 
 EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     // The keys' releases go elsewhere now.
+    static_cast<WebBackend*>(self)->pads_.releaseAll();
     static_cast<WebBackend*>(self)->repeater_.releaseAll();
     return EM_FALSE;
 }
@@ -135,6 +140,7 @@ void WebBackend::pause(double seconds) {
     seconds = std::min(seconds, repeater_.nextKeyDue(now()) - now());
     page::wait(std::max(seconds, 0.0) * 1000.0);
     lastWaitEnd_ = now();
+    pagePads_.read(lastWaitEnd_);
     repeater_.pump(lastWaitEnd_);
 }
 
