@@ -6,8 +6,10 @@
 #   install-deps.sh --list SET the packages of one set, one a line
 #
 # Each set is one list below, named set_<name>, and listed in all_sets.
-#   game: building, installing and running the game (make, make run, make install)
+#   game: building, installing and running the game (make, make run, make install);
+#         Boost's headers for the WebSocket client of play over a relay
 #   headless: the headless driver's own libraries (make headless, make test)
+#   relay: the relay for play over the network, nginx with nchan (make relay, make test)
 #   test: the tests, the benchmarks and the fuzzer (make test)
 #   web: the page for browsers and its tests (make web, make test)
 #   windows: the Windows build, its zip and its tests under wine (make windows,
@@ -18,9 +20,10 @@ set -euo pipefail
 
 set_game=(
   build-essential cmake pkg-config
-  libsdl2-dev zlib1g-dev
+  libsdl2-dev zlib1g-dev libboost-dev
 )
 set_headless=(libpng-dev nlohmann-json3-dev)
+set_relay=(nginx libnginx-mod-nchan)
 # appstream: appstreamcli, which checks the software-centre listing.
 set_test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -40,7 +43,7 @@ set_windows=(
   wine wine64
   dpkg-dev zip
 )
-all_sets=(game headless test web windows)
+all_sets=(game headless test relay web windows)
 
 # check_set SET: ends the script for a set not known.
 check_set() {
