@@ -31,12 +31,15 @@ bool startVideo(std::string& why) {
         why = SDL_GetError();
         return false;
     }
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
+    // Copied at once: on Windows SDL_getenv answers in one buffer that the
+    // next lookup overwrites.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string chosen = asked != nullptr ? asked : "";
+    if (!chosen.empty()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         const char* display = SDL_getenv("DISPLAY");
-        why = std::string("SDL_VIDEODRIVER=") + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") +
-              ": " + SDL_GetError();
+        why = "SDL_VIDEODRIVER=" + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") + ": " +
+              SDL_GetError();
         SDL_Quit();
         return false;
     }
@@ -188,8 +191,7 @@ void SdlWindow::fitWindow() {
     const SDL_Rect frame = waitForFrame();
     const int left = frame.x, top = frame.y, right = frame.w - left, bottom = frame.h - top;
     const int inWidth = usable.w - left - right, inHeight = usable.h - top - bottom;
-    const int k = windowScale(inWidth, inHeight);
-    const int width = 640 * k, height = 480 * k;
+    const auto [width, height] = windowSize(inWidth, inHeight);
     SDL_SetWindowSize(window_, width, height);
     // The position is that of the picture's corner, inside the frame.
     SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (inWidth - width) / 2),

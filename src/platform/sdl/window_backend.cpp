@@ -1,9 +1,5 @@
 #include "platform/sdl/window_backend.h"
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/shell_command.h"
 #include "platform/sdl/window_manager.h"
 
 namespace {
@@ -86,16 +83,7 @@ void SdlBackend::takeInput(const Wait& wait) {
     }
 }
 
-int SdlBackend::runShellCommand(std::string_view command) {
-    const int status = std::system(std::string(command).c_str());
-    if (status == -1) return -1;
-#ifdef _WIN32
-    // There the command runs through cmd.exe, and this is its exit code.
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
+int SdlBackend::runShellCommand(std::string_view command) { return runThroughShell(command); }
 
 std::unique_ptr<Backend> openSdlBackend(bool fullScreen) {
 #ifdef _WIN32
