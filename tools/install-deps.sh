@@ -6,7 +6,9 @@
 #   install-deps.sh --list SET the packages of one set, one a line
 #
 # Each set is one list below, named set_<name>, and listed in all_sets.
-#   game: building, installing and running the game (make, make run, make install)
+#   game: building, installing and running the game (make, make run, make install);
+#         Boost's headers for the WebSocket client of play over a relay
+#   relay: the relay for play over the network, nginx with nchan (make relay, make test)
 #   test: the tests, the headless driver, the benchmarks and the fuzzer (make test)
 #   web: the page for browsers and its tests (make web, make test)
 #   windows: the Windows build and its tests under wine (make windows, make test);
@@ -16,8 +18,9 @@ set -euo pipefail
 
 set_game=(
   build-essential cmake pkg-config
-  libsdl2-dev zlib1g-dev
+  libsdl2-dev zlib1g-dev libboost-dev
 )
+set_relay=(nginx libnginx-mod-nchan)
 set_test=(
   libpng-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -36,7 +39,7 @@ set_windows=(
   wine wine64
   dpkg-dev
 )
-all_sets=(game test web windows)
+all_sets=(game test relay web windows)
 
 # check_set SET: ends the script for a set not known.
 check_set() {
