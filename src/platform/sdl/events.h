@@ -27,7 +27,7 @@ public:
     // (a key, the window, wake()), then takes every pending event.
     void waitFor(double seconds);
     // The console time of the next key repeat (infinity: no key is held).
-    double nextRepeat(double now) const { return repeater_.nextKeyDue(now); }
+    double nextRepeat(double now) { return repeater_.nextKeyDue(now); }
 
     // Any thread may call it: the wait in progress, or the next, ends.
     void wake();
