@@ -1,11 +1,14 @@
 # make run: build and start the game.  make test: build and run every test.
 # make (all): build the game alone, installing nothing.
 JOBS ?= $(shell nproc)
+# CMake's own makefiles run make inside make: without this every build would
+# say "Entering directory" and "Leaving directory" around its steps.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-test deps-normal deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-headless deps-test deps-normal deps-windows build headless run test test-normal test-sanitize test-fuzz test-windows windows windows-zip fuzz-coverage bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web relay deps-relay
 
 all: game
@@ -15,13 +18,15 @@ deps:
 	@bash tools/install-deps.sh
 deps-game:
 	@bash tools/install-deps.sh game
-# What a suite needs: the tests' frameworks and tools and the relay; the normal
-# suite also builds and runs the page. Only make windows and its tests need the
-# Windows set.
+deps-headless:
+	@bash tools/install-deps.sh game headless
+# What a suite needs: the headless driver's libraries, the tests' frameworks
+# and tools and the relay; the normal suite also builds and runs the page.
+# Only make windows and its tests need the Windows set.
 deps-test:
-	@bash tools/install-deps.sh game test relay
+	@bash tools/install-deps.sh game headless test relay
 deps-normal:
-	@bash tools/install-deps.sh game test relay web
+	@bash tools/install-deps.sh game headless test relay web
 deps-windows:
 	@bash tools/install-deps.sh game windows
 deps-relay:
@@ -38,6 +43,13 @@ game:
 
 build: deps-game
 	@$(MAKE) --no-print-directory game
+
+# The headless driver (docs/headless.md) beside the game: only the game's and
+# the driver's own packages, none of the tests'.
+headless: deps-headless
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_HEADLESS=ON \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOLMARK_TESTS=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark-headless -j$(JOBS)
 
 run: build
 	./$(BUILD)/tolmark
@@ -147,6 +159,11 @@ windows: deps-windows
 	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
 	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# The download for Windows players: $(WIN_BUILD)/tolmark-VERSION-windows-x86_64.zip
+# with tolmark.exe, a README.txt and the licences of all it holds.
+windows-zip: windows
+	@bash tools/make-windows-zip.sh $(WIN_BUILD)
 
 # tolmark.exe under wine (tests/app/windows), checked against the Linux
 # program: they need the normal build's game, headless driver and probe.
