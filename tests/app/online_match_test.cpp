@@ -161,10 +161,12 @@ public:
     HostBackend(net::RelaySocket& socket, GuestThread& red, int redKeys)
         : HeadlessBackend(43200, 600), socket_(socket), red_(red), redKeysToCome_(redKeys) {}
 
-    void present(const Screen& s) override {
+    void frame(const Frame& f) override {
         pump();
-        std::vector<std::uint8_t> scratch;
-        const std::vector<std::uint8_t>& pixels = pixelsShown(s, clock(), scratch);
+        // The guest has a frame that did not change already.
+        if (!f.changed) return;
+        const Screen& s = f.screen;
+        const std::vector<std::uint8_t>& pixels = f.pixels;
         net::HostOut out;
         host.frame(s.mode, s.width, s.height, pixels, realSeconds(), out);
         publish(out);
@@ -183,25 +185,23 @@ public:
         ++framesCompared;
         if (red_.screen().pixels != pixels) ++framesDiffering;
     }
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+    void sound(const Sound& sound) override {
         net::HostOut out;
-        host.sound(kind, realSeconds(), tones, realSeconds(), out);
+        host.sound(sound.kind, realSeconds(), sound.tones, realSeconds(), out);
         publish(out);
-        HeadlessBackend::playSound(kind, text, tones);
+        HeadlessBackend::sound(sound);
     }
-    void idle() override {
+    void takeInput(const Wait& wait) override {
         pump();
-        // Aiming waits for red: its keys come from the guest in real time.
-        for (double until = realSeconds() + 10; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
-            socket_.waitForMessage(0.01);
-            pump();
+        if (wait.kind == Waiting::Key) {
+            // Aiming waits for red: its keys come from the guest in real time.
+            for (double until = realSeconds() + 10; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
+                socket_.waitForMessage(0.01);
+                pump();
+            }
+            if (keyWaiting()) return;
         }
-        if (keyWaiting()) return;
-        HeadlessBackend::idle();
-    }
-    void waitUntil(double deadline, bool untilKey) override {
-        pump();
-        HeadlessBackend::waitUntil(deadline, untilKey);
+        HeadlessBackend::takeInput(wait);
     }
     void leave() {
         net::HostOut out;
