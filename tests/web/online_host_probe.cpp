@@ -12,6 +12,7 @@
 
 #include "app/headless/script.h"
 #include "game/start_up.h"
+#include "net/remote_screen.h"
 #include "net/room_code.h"
 #include "platform/screen.h"
 #include "state/game_state.h"
@@ -39,6 +40,23 @@ int main(int argc, char** argv) {
     if (!host.host.redPresent()) {
         std::fprintf(stderr, "online_host_probe: red did not join\n");
         return 1;
+    }
+
+    // Bad messages first: the page drops them (3 other, 1 malformed, 1 out
+    // of order, for which it asks for a whole picture) and goes on.
+    {
+        std::vector<std::uint8_t> frame =
+            net::encodeMessage(net::makeFrameUpdate(1, 0, TextScreen, 640, 400, std::vector<std::uint8_t>(640 * 400, 1), {}, 0));
+        frame.resize(40);
+        const std::vector<std::vector<std::uint8_t>> bad = {
+            {'X'},
+            {'T', 'm', 9, 7},
+            net::encodeMessage(net::KeyPress{1, 1, "5"}),
+            frame,
+            net::encodeMessage(net::makeFrameUpdate(999999, 999998, TextScreen, 640, 400,
+                                                    std::vector<std::uint8_t>(640 * 400, 1), std::vector<bool>(400, false), 0)),
+        };
+        for (const auto& m : bad) socket->send(m);
     }
 
     std::ifstream in(std::string(TOLMARK_SOURCE_DIR) + "/docs/screenshots/match.script");

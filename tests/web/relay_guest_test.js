@@ -1,8 +1,8 @@
 // The page as red's guest of a native host, through a relay of the test's
 // own that also serves the page: the invite link names the room; red's
 // aim from the page's keyboard plays the match, blue's keys and menu from
-// it are refused, the page shows the host's last picture exactly, and it
-// hears that the host has left.
+// it are refused, bad messages are dropped and counted, the page shows the
+// host's last picture exactly, and it hears that the host has left.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -92,7 +92,8 @@ run(async () => {
         assert.equal(shown.length, expected.length, 'the page shows another screen size');
         assert.ok(shown.equals(expected), 'the page shows another picture than the host');
         const drops = await page.evaluate(() => window.tolmarkGuest.drops);
-        assert.deepEqual(drops, { malformed: 0, outOfOrder: 0, other: 0 });
+        // The host's bad messages before the match, and nothing else.
+        assert.deepEqual(drops, { malformed: 1, outOfOrder: 1, other: 3 });
         assert.deepEqual(problems, []);
     } finally {
         if (browser) await browser.close();
