@@ -14,6 +14,9 @@
 
 #include "app/command_line/command_line.h"
 #include "app/pads/pad_keys.h"
+#ifdef TOLMARK_REMOTE_PLAY
+#include "app/remote/remote_host.h"
+#endif
 #ifdef _WIN32
 #include "app/command_line/visible_output.h"
 #endif
@@ -60,6 +63,25 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Refuse: std::cerr << line.error << "\n"; return kUsageStatus;
         case CommandLine::Action::Play: break;
     }
+#ifdef TOLMARK_REMOTE_PLAY
+    // The relay first: when it cannot be reached, one line and no window.
+    std::unique_ptr<net::RelaySocket> socket;
+    std::string room;
+    if (line.host) {
+        std::string error;
+        socket = openHostSocket(line.relay, room, error);
+        if (!socket) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        std::cout << inviteText(line.relay, room) << std::flush;
+    }
+#else
+    if (line.host) {
+        std::cerr << "tolmark: option '--host': this build has no online play\n";
+        return kUsageStatus;
+    }
+#endif
     std::unique_ptr<Backend> window;
     try {
         window = openSdlBackend(line.fullScreen);
@@ -73,7 +95,26 @@ int main(int argc, char** argv) {
     try {
         installBackend(window.get());
         setPadKeys(padKeyText);
+#ifdef TOLMARK_REMOTE_PLAY
+        std::unique_ptr<RemoteHost> remote;
+        if (socket) {
+            Backend* shown = window.get();
+            remote = std::make_unique<RemoteHost>(std::move(socket), [shown](const std::string& status) {
+                std::cout << status << std::endl;
+                setSdlWindowTitle(*shown, "Tolmark: " + status);
+            });
+            addInputSource(remote.get());
+            addOutput(remote.get());
+        }
+        try {
+            runGame();
+        } catch (const ProgramEnd&) {
+            if (remote) remote->leave();
+            throw;
+        }
+#else
         runGame();
+#endif
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
     } catch (const std::bad_alloc&) {

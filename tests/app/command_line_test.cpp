@@ -59,7 +59,11 @@ TEST(CommandLine, HelpNamesEveryOptionTheKeysAndTheManual) {
     const std::string help = usageText();
     for (const char* word : {"--window", "--fullscreen", "--help", "--version", "F1", "F11", "F12", "Alt+Enter",
                              "a s d w e", "5 8 2 9 3 0", "top row", "man 6 tolmark", "man -l data/tolmark.6", "Game pads",
-                             "D-pad", "shoulder", "Start"}) {
+                             "D-pad", "shoulder", "Start"
+#ifndef _WIN32
+                             , "--host", "--relay"
+#endif
+                            }) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     // Short enough for one terminal screen, no line wider than 80 columns.
@@ -70,4 +74,40 @@ TEST(CommandLine, HelpNamesEveryOptionTheKeysAndTheManual) {
     EXPECT_EQ(start, help.size()) << "the help ends with a line end";
     EXPECT_LE(lines, 24u);
     EXPECT_EQ(versionText().rfind("tolmark ", 0), 0u);
+}
+
+TEST(CommandLine, ReadsTheHostAndItsRelay) {
+    EXPECT_FALSE(readCommandLine({}).host);
+    EXPECT_EQ(readCommandLine({}).relay, kDefaultRelay);
+    const CommandLine host = readCommandLine({"--host"});
+    EXPECT_EQ(host.action, Action::Play);
+    EXPECT_TRUE(host.host);
+    EXPECT_EQ(host.relay, "ws://127.0.0.1:8080");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--host", "--relay", "ws://relay.example:9000"},
+                                                 {"--relay=ws://relay.example:9000", "--window", "--host"}}) {
+        const CommandLine line = readCommandLine(args);
+        EXPECT_EQ(line.action, Action::Play) << line.error;
+        EXPECT_TRUE(line.host);
+        EXPECT_EQ(line.relay, "ws://relay.example:9000");
+    }
+}
+
+TEST(CommandLine, RefusesABadRelayInOneLineNamingTheOption) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--host", "--relay"},
+        {"--host", "--relay", "http://relay.example"},
+        {"--host", "--relay", "ws://"},
+        {"--host", "--relay", "ws://relay.example:0"},
+        {"--host", "--relay", "ws://relay.example:65536"},
+        {"--host", "--relay", "ws://relay.example:80/room"},
+        {"--host", "--relay", "ws://a b"},
+        {"--host", "--relay="},
+        {"--relay", "ws://relay.example"},  // without --host it means nothing
+    };
+    for (const auto& args : cases) {
+        const CommandLine line = readCommandLine(args);
+        EXPECT_EQ(line.action, Action::Refuse) << args.back();
+        EXPECT_NE(line.error.find("option '--relay'"), std::string::npos) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+    }
 }

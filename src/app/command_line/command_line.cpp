@@ -1,14 +1,61 @@
 #include "app/command_line/command_line.h"
 
+#include <cctype>
+
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
 #endif
 
+namespace {
+
+// ws://HOST[:PORT], with nothing after it but an optional slash.
+bool relayAddressLooksRight(const std::string& url) {
+    const std::string scheme = "ws://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    std::string rest = url.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const auto colon = rest.rfind(':');
+    const std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
+    if (host.empty()) return false;
+    for (char c : host)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-')) return false;
+    if (colon == std::string::npos) return true;
+    const std::string port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    const int n = std::stoi(port);
+    return n >= 1 && n <= 65535;
+}
+
+}  // namespace
+
 CommandLine readCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool help = false, version = false;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
+    bool relayGiven = false;
+    const auto refuse = [&line](std::string error) {
+        line.action = CommandLine::Action::Refuse;
+        line.error = "tolmark: " + std::move(error) + " (tolmark --help lists the options)";
+        return line;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--host") {
+            line.host = true;
+        } else if (arg == "--relay" || arg.rfind("--relay=", 0) == 0) {
+            std::string value;
+            if (arg == "--relay") {
+                if (i + 1 == args.size()) return refuse("option '--relay' needs the relay's address, ws://HOST[:PORT]");
+                value = args[++i];
+            } else {
+                value = arg.substr(8);
+            }
+            if (!relayAddressLooksRight(value))
+                return refuse("option '--relay': '" + value + "' is not ws://HOST[:PORT]");
+            line.relay = value;
+            relayGiven = true;
+        } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
@@ -24,17 +71,25 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             return line;
         }
     }
+    if (relayGiven && !line.host && !help && !version) return refuse("option '--relay' goes with --host");
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
     return line;
 }
 
 std::string usageText() {
-    return "Usage: tolmark [--window | --fullscreen]\n"
+    return "Usage: tolmark [--window | --fullscreen]"
+#ifndef _WIN32
+           " [--host [--relay ws://HOST[:PORT]]]"
+#endif
+           "\n"
            "An artillery duel for two players at one keyboard.\n"
            "\n"
            "  --fullscreen  start full-screen (the default)\n"
            "  --window      start in a window\n"
+#ifndef _WIN32
+           "  --host        play blue, red far away through a relay; prints the invite\n"
+#endif
            "  --help        show this help and leave\n"
            "  --version     show the version and leave\n"
            "\n"

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+// The relay of `make relay` on this machine.
+inline constexpr const char* kDefaultRelay = "ws://127.0.0.1:8080";
+
 struct CommandLine {
     enum class Action { Play, Help, Version, Refuse };
     Action action = Action::Play;
     bool fullScreen = true;
+    // --host: play blue and let a friend far away play red through a relay.
+    bool host = false;
+    std::string relay = kDefaultRelay;
     // For Refuse: the one line that names the faulty argument.
     std::string error;
 };

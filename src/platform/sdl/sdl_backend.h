@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -16,3 +17,7 @@ struct SdlUnavailable : std::runtime_error {
 // SdlUnavailable without a display. Without audio it runs silently and says
 // so on stderr.
 std::unique_ptr<Backend> openSdlBackend(bool fullScreen = true);
+
+// Sets the title of the window of `backend` (an SDL backend; else nothing),
+// for what the player should see outside the game's picture.
+void setSdlWindowTitle(Backend& backend, const std::string& title);

@@ -105,3 +105,7 @@ std::unique_ptr<Backend> openSdlBackend(bool fullScreen) {
     leaveQuietlyWhenTheDisplayGoes();
     return backend;
 }
+
+void setSdlWindowTitle(Backend& backend, const std::string& title) {
+    if (auto* sdl = dynamic_cast<SdlBackend*>(&backend)) sdl->setTitle(title);
+}

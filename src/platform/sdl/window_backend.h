@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -43,6 +44,7 @@ public:
         // The audio device is open.
         bool audible() const { return audio.audible(); }
     };
+    void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.handle(), title.c_str()); }
     TestView testView() const { return {window_, audio_}; }
     // For benchmarks: now() of every frame shown from here on is appended to
     // log (nullptr stops it).

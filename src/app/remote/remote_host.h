@@ -1,0 +1,49 @@
+// The window's host of a match over a relay: an output that publishes every
+// picture and sound to the room, and an input source that types red's keys
+// that pass the side rule. The socket's thread only wakes the console; all
+// else runs on the game's thread.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/host_session.h"
+#include "net/websocket/relay_socket.h"
+#include "platform/backend.h"
+
+class RemoteHost : public InputSource, public Output {
+public:
+    // `status` gets each line for the player ("red has joined" …).
+    RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status);
+
+    double nextKeyDue(double now) override;
+    void pump(double now) override;
+    void frame(const Frame& frame) override;
+    void sound(const Sound& sound) override;
+    void modeChanged(ScreenMode mode) override { mode_ = mode; }
+
+    // Tells the guests the host has gone, and closes.
+    void leave();
+
+    int typed() const { return typed_; }
+    int refused() const { return refused_; }
+
+private:
+    void publish(net::HostOut& out);
+
+    std::unique_ptr<net::RelaySocket> socket_;
+    std::function<void(const std::string&)> status_;
+    net::HostSession host_;
+    std::deque<std::string> passed_;
+    ScreenMode mode_ = TextScreen;
+    int typed_ = 0, refused_ = 0;
+};
+
+// Opens the host's end of a new room on `relayUrl`; on failure nothing, and
+// `error` is the one line to show. `room` gets the room's code.
+std::unique_ptr<net::RelaySocket> openHostSocket(const std::string& relayUrl, std::string& room, std::string& error);
+
+// The lines that tell a friend how to join room `room` of `relayUrl`.
+std::string inviteText(const std::string& relayUrl, const std::string& room);

@@ -1,0 +1,9 @@
+# The window as the host of a match over a relay (Xvfb when there is one).
+if(TOLMARK_ONLINE AND TOLMARK_SDL)
+  add_executable(window_host_tests ${CMAKE_CURRENT_LIST_DIR}/window_host_test.cpp)
+  target_link_libraries(window_host_tests PRIVATE tolmark_test_support GTest::gtest_main)
+  add_test(NAME window_host_tests
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/sdl/with_xvfb.sh $<TARGET_FILE:window_host_tests>)
+  set_tests_properties(window_host_tests PROPERTIES TIMEOUT 300
+    ENVIRONMENT "TOLMARK_WINDOW_PROGRAM=$<TARGET_FILE:tolmark>")
+endif()
