@@ -5,7 +5,6 @@
 #include "field/terrain.h"
 #include "state/game_state.h"
 #include "game/hot_keys.h"
-#include "state/pi.h"
 #include "platform/console.h"
 #include "shot/flight.h"
 
@@ -70,9 +69,8 @@ void playOneRound() {
     pollHotKeys();
     game.aimAngle[Left] = game.shotAngle[Left];
     game.aimAngle[Right] = game.shotAngle[Right];
-    // The right gun's angle is mirrored: 0 degrees points both guns at each other.
-    game.shotAngle[Left] = radiansOf(game.shotAngle[Left]);
-    game.shotAngle[Right] = radiansOf(180 - game.shotAngle[Right]);
+    game.shotAngle[Left] = firingAngle(Left, game.shotAngle[Left]);
+    game.shotAngle[Right] = firingAngle(Right, game.shotAngle[Right]);
 
     const PerSide<Muzzle> muzzle = muzzlePoints();
     fireShots(muzzle[Left].x, muzzle[Left].y, game.shotAngle[Left], game.speed[Left],
