@@ -46,10 +46,9 @@ void playOneRound() {
 
     randomize(timerSeconds());
     if (game.newTerrain != 0) {
-        const double first = static_cast<double>(rnd()) - 0.5;
-        const double second = static_cast<double>(rnd()) - 0.5;
+        const double wind = rolledWind();
         pollHotKeys();
-        game.wind = first * second * 20;
+        game.wind = wind;
     }
     drawWindFlag();
     drawScoreLine();
@@ -78,6 +77,12 @@ void playOneRound() {
 }
 
 }  // namespace
+
+double rolledWind() {
+    const double first = static_cast<double>(rnd()) - 0.5;
+    const double second = static_cast<double>(rnd()) - 0.5;
+    return first * second * 20;
+}
 
 void playRounds() {
     for (;;) {

@@ -1,0 +1,75 @@
+#include "opponent/marksman.h"
+
+#include <algorithm>
+#include <array>
+
+#include "opponent/shell_trace.h"
+
+namespace {
+
+constexpr std::array<Level, 5> kLevels{{
+    {300, 0.80, 100},  // 1
+    {180, 0.60, 60},   // 2
+    {110, 0.45, 40},   // 3
+    {70, 0.30, 25},    // 4
+    {18, 0.10, 6},     // 5
+}};
+
+// A person aims at neither a wild lob nor a flat shot.
+constexpr int kFirstAngleLow = 30;
+constexpr int kFirstAngleHigh = 60;
+// No one misses by more than most of the field's width.
+constexpr double kWildestMiss = 450;
+
+}  // namespace
+
+const Level& levelOf(int level) {
+    return kLevels[static_cast<std::size_t>(std::clamp(level, kLowestLevel, kHighestLevel) - kLowestLevel)];
+}
+
+FieldSeen fieldNow() { return {game.terrainAmplitude, game.terrainSlope, game.terrainOffset, game.wind}; }
+
+Marksman::Marksman(Side side, int level, std::uint64_t seed) : side_(side), level_(levelOf(level)), random_(seed) {}
+
+void Marksman::beginAim(const FieldSeen& field, std::optional<float> fallX) {
+    ready_ = false;
+    if (!field_ || !(*field_ == field) || !window_) {
+        // A new landscape, or one it has not yet found a hit on: start afresh.
+        field_ = field;
+        window_.reset();
+        search_.emplace(side_, field.wind, random_.between(kFirstAngleLow, kFirstAngleHigh));
+        miss_ = random_.normal(level_.firstMiss);
+    } else if (fallX) {
+        const double missed = static_cast<double>(reachOf(side_, *fallX)) - window_->centreReach;
+        miss_ = level_.keptMiss * missed + random_.normal(level_.walkMiss);
+    } else {
+        // The last shell never came down (the round restarted): the same aim again.
+        ready_ = true;
+        return;
+    }
+    miss_ = std::clamp(miss_, -kWildestMiss, kWildestMiss);
+    if (window_) settle();
+}
+
+bool Marksman::think(int budget) {
+    if (ready_) return true;
+    if (search_ && !search_->done()) {
+        if (!search_->advance(budget)) return false;
+        window_ = search_->window();
+        if (!window_) {
+            // No whole-number aim hits: aim at the fortress as well as it goes.
+            const Side target = side_ == Left ? Right : Left;
+            const int angle = 45;
+            const float reach = reachOf(side_, game.fortressCentreX[target]);
+            window_ = HitWindow{angle, 0, 0, reach};
+        }
+    }
+    settle();
+    return true;
+}
+
+void Marksman::settle() {
+    const float reach = static_cast<float>(static_cast<double>(window_->centreReach) + miss_);
+    aim_ = {window_->angle, speedForReach(side_, field_->wind, window_->angle, reach)};
+    ready_ = true;
+}
