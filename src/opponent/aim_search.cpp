@@ -4,80 +4,116 @@
 
 namespace {
 
-constexpr int kFastest = 500;
 // How far from the solved speed a hit is still looked for (the shell may pass
 // over or under the box at the very speed that reaches its middle).
 constexpr int kWindowSearch = 8;
 
-float reachAt(Side shooter, double wind, int angle, int speed, int& shells) {
-    ++shells;
+float reachAt(Side shooter, double wind, int angle, int speed) {
     return reachOf(shooter, traceShell(shooter, angle, speed, wind).x);
-}
-
-int solveSpeed(Side shooter, double wind, int angle, float reach, int& shells) {
-    // The slowest speed that comes down at the reach or beyond.
-    int lo = 0;
-    int hi = kFastest;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (reachAt(shooter, wind, angle, mid, shells) >= reach) hi = mid;
-        else lo = mid + 1;
-    }
-    if (lo > 0) {
-        const float above = reachAt(shooter, wind, angle, lo, shells) - reach;
-        const float below = reach - reachAt(shooter, wind, angle, lo - 1, shells);
-        if (below < above) return lo - 1;
-    }
-    return lo;
 }
 
 }  // namespace
 
+SpeedSolver::SpeedSolver(Side shooter, double wind, int angle, float reach)
+    : shooter_(shooter), wind_(wind), angle_(angle), reach_(reach) {}
+
+bool SpeedSolver::step() {
+    if (done_) return true;
+    if (lo_ < hi_) {
+        // The slowest speed that comes down at the reach or beyond.
+        const int mid = (lo_ + hi_) / 2;
+        if (reachAt(shooter_, wind_, angle_, mid) >= reach_) hi_ = mid;
+        else lo_ = mid + 1;
+        return false;
+    }
+    if (lo_ == 0) return done_ = true;
+    // Then whichever of it and the next slower one comes down nearer.
+    if (!atLow_) {
+        atLow_ = reachAt(shooter_, wind_, angle_, lo_) - reach_;
+        return false;
+    }
+    const float below = reach_ - reachAt(shooter_, wind_, angle_, lo_ - 1);
+    if (below < *atLow_) --lo_;
+    return done_ = true;
+}
+
 int speedForReach(Side shooter, double wind, int angle, float reach) {
-    int shells = 0;
-    return solveSpeed(shooter, wind, angle, reach, shells);
+    SpeedSolver solver(shooter, wind, angle, reach);
+    while (!solver.step()) {
+    }
+    return solver.speed();
 }
 
 HitSearch::HitSearch(Side shooter, double wind, int preferredAngle)
     : shooter_(shooter), wind_(wind), preferred_(preferredAngle) {}
 
-std::optional<HitWindow> HitSearch::tryAngle(int angle) {
-    const Side target = shooter_ == Left ? Right : Left;
-    const float fortressReach = reachOf(shooter_, game.fortressCentreX[target]);
-    const int solved = solveSpeed(shooter_, wind_, angle, fortressReach, shells_);
-    auto hits = [&](int speed) {
-        ++shells_;
-        return speed >= 0 && speed <= kFastest && traceShell(shooter_, angle, speed, wind_).hit;
-    };
-    int found = -1;
-    for (int d = 0; d <= kWindowSearch && found < 0; ++d) {
-        if (hits(solved + d)) found = solved + d;
-        else if (d > 0 && hits(solved - d)) found = solved - d;
-    }
-    if (found < 0) return std::nullopt;
-    HitWindow window{angle, found, found, 0};
-    while (hits(window.low - 1)) --window.low;
-    while (hits(window.high + 1)) ++window.high;
-    const int middle = (window.low + window.high) / 2;
-    window.centreReach = reachAt(shooter_, wind_, angle, middle, shells_);
-    return window;
+bool HitSearch::hits(int speed) {
+    return speed >= 0 && speed <= kFastestSpeed && traceShell(shooter_, trying_.angle, speed, wind_).hit;
 }
 
 bool HitSearch::advance(int budget) {
     const int stop = shells_ + budget;
-    while (!done_ && shells_ < stop) {
-        const int span = kHighestAngle - kLowestAngle;
-        if (distance_ > span) {
-            done_ = true;
-            break;
-        }
-        const int sides = distance_ == 0 ? 1 : 2;
-        for (int i = 0; i < sides && !window_; ++i) {
-            const int angle = i == 0 ? preferred_ + distance_ : preferred_ - distance_;
-            if (angle >= kLowestAngle && angle <= kHighestAngle) window_ = tryAngle(angle);
-        }
-        ++distance_;
-        if (window_) done_ = true;
-    }
+    while (!done_ && shells_ < stop) step();
     return done_;
+}
+
+void HitSearch::step() {
+    switch (phase_) {
+    case Phase::NextAngle: {
+        if (distance_ > kHighestAngle - kLowestAngle) {
+            done_ = true;
+            return;
+        }
+        const int angle = turn_ == 0 ? preferred_ + distance_ : preferred_ - distance_;
+        if (turn_ == 0 && distance_ > 0) turn_ = 1;
+        else {
+            turn_ = 0;
+            ++distance_;
+        }
+        if (angle < kLowestAngle || angle > kHighestAngle) return;
+        const Side target = shooter_ == Left ? Right : Left;
+        trying_ = HitWindow{angle, 0, 0, 0};
+        solver_.emplace(shooter_, wind_, angle, reachOf(shooter_, game.fortressCentreX[target]));
+        phase_ = Phase::Solve;
+        return;
+    }
+    case Phase::Solve:
+        ++shells_;
+        if (solver_->step()) {
+            scan_ = 0;
+            phase_ = Phase::Scan;
+        }
+        return;
+    case Phase::Scan: {
+        if (scan_ > 2 * kWindowSearch) {
+            phase_ = Phase::NextAngle;
+            return;
+        }
+        const int d = (scan_ + 1) / 2;
+        const int speed = solver_->speed() + (scan_ % 2 == 1 ? d : -d);
+        ++scan_;
+        ++shells_;
+        if (hits(speed)) {
+            trying_.low = trying_.high = speed;
+            phase_ = Phase::WidenDown;
+        }
+        return;
+    }
+    case Phase::WidenDown:
+        ++shells_;
+        if (hits(trying_.low - 1)) --trying_.low;
+        else phase_ = Phase::WidenUp;
+        return;
+    case Phase::WidenUp:
+        ++shells_;
+        if (hits(trying_.high + 1)) ++trying_.high;
+        else phase_ = Phase::Centre;
+        return;
+    case Phase::Centre:
+        ++shells_;
+        trying_.centreReach = reachAt(shooter_, wind_, trying_.angle, (trying_.low + trying_.high) / 2);
+        window_ = trying_;
+        done_ = true;
+        return;
+    }
 }

@@ -33,6 +33,8 @@ Marksman::Marksman(Side side, int level, std::uint64_t seed) : side_(side), leve
 
 void Marksman::beginAim(const FieldSeen& field, std::optional<float> fallX) {
     ready_ = false;
+    shells_ = 0;
+    solver_.reset();
     if (!field_ || !(*field_ == field) || !window_) {
         // A new landscape, or one it has not yet found a hit on: start afresh.
         field_ = field;
@@ -48,28 +50,37 @@ void Marksman::beginAim(const FieldSeen& field, std::optional<float> fallX) {
         return;
     }
     miss_ = std::clamp(miss_, -kWildestMiss, kWildestMiss);
-    if (window_) settle();
+    if (window_) solve();
+}
+
+void Marksman::solve() {
+    const float reach = static_cast<float>(static_cast<double>(window_->centreReach) + miss_);
+    solver_.emplace(side_, field_->wind, window_->angle, reach);
 }
 
 bool Marksman::think(int budget) {
     if (ready_) return true;
-    if (search_ && !search_->done()) {
-        if (!search_->advance(budget)) return false;
+    if (!solver_) {
+        const int before = search_->shells();
+        const bool found = search_->advance(budget);
+        budget -= search_->shells() - before;
+        shells_ += search_->shells() - before;
+        if (!found) return false;
         window_ = search_->window();
         if (!window_) {
             // No whole-number aim hits: aim at the fortress as well as it goes.
             const Side target = side_ == Left ? Right : Left;
-            const int angle = 45;
-            const float reach = reachOf(side_, game.fortressCentreX[target]);
-            window_ = HitWindow{angle, 0, 0, reach};
+            window_ = HitWindow{45, 0, 0, reachOf(side_, game.fortressCentreX[target])};
+        }
+        solve();
+    }
+    for (; budget > 0; --budget) {
+        ++shells_;
+        if (solver_->step()) {
+            aim_ = {window_->angle, solver_->speed()};
+            ready_ = true;
+            return true;
         }
     }
-    settle();
-    return true;
-}
-
-void Marksman::settle() {
-    const float reach = static_cast<float>(static_cast<double>(window_->centreReach) + miss_);
-    aim_ = {window_->angle, speedForReach(side_, field_->wind, window_->angle, reach)};
-    ready_ = true;
+    return false;
 }

@@ -45,10 +45,10 @@ public:
     bool ready() const { return ready_; }
     Aim aim() const { return aim_; }
     // Trial shells of the current aim so far (for the cost figures).
-    int shells() const { return search_ ? search_->shells() : 0; }
+    int shells() const { return shells_; }
 
 private:
-    void settle();
+    void solve();
 
     Side side_;
     Level level_;
@@ -56,6 +56,8 @@ private:
     std::optional<FieldSeen> field_;
     std::optional<HitWindow> window_;
     std::optional<HitSearch> search_;
+    std::optional<SpeedSolver> solver_;
+    int shells_ = 0;
     double miss_ = 0;  // intended reach beyond the hit window's middle
     bool ready_ = false;
     Aim aim_;
