@@ -17,9 +17,6 @@ constexpr std::int16_t kAmplitude = 6000;
 // A device that has stopped asking for samples for this long no longer
 // paces the clock; the performance counter carries it on.
 constexpr double kStalledSeconds = 1.0;
-// A sound asked for this soon after the last one ended follows on from it
-// (longer for one that begins with a rest, see schedule).
-constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
 constexpr double kLongestSound = 86400;
 
@@ -169,38 +166,27 @@ double SdlAudio::positionLocked(Uint64 counter) {
     return lastPosition_;
 }
 
-std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
+std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones, double start, double now) {
     std::lock_guard lock(mutex_);
-    // A sound starts now; samples the device already took stay as they were,
-    // so the start of a tone may be cut by up to one block. A sound asked for
-    // right after the last one ended follows on from its end instead, so that
-    // a run of sounds keeps an absolute beat rather than adding up the
-    // moments it took to ask: a sound that begins with a rest (the flight's
-    // "p64") follows on while it is less late than that rest is long, so a
-    // late step is made up by the next ones; later than that, the beat starts
-    // again from now, with no burst of catch-up.
-    auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
-    double leadingRest = 0;
-    for (const Tone& t : tones) {
-        if (t.frequency > 0 || !(t.seconds >= 0) || !std::isfinite(t.seconds)) break;
-        leadingRest += t.seconds;
-    }
-    if (soundBefore_ && lastEnd_ <= base) {
-        const double behind = static_cast<double>(base - lastEnd_) / rate_;
-        if (behind <= kFollowOnSeconds || behind < leadingRest) base = lastEnd_;
-    }
+    // Samples the device already took stay as they were, so the start of a
+    // tone may be cut by up to one block.
+    const double position = positionLocked(SDL_GetPerformanceCounter());
+    auto base = static_cast<std::uint64_t>(std::ceil(position + std::max(start - now, 0.0) * rate_));
+    // Following on from the last sound, the tones join it to the sample.
+    if (soundBefore_ && start == lastEndTime_) base = lastEnd_;
     double seconds = 0;
-    std::uint64_t start = base;
+    std::uint64_t begin = base;
     for (const Tone& t : tones) {
         // Lengths add up in seconds, so rounding to samples never drifts.
         if (t.seconds > 0 && std::isfinite(t.seconds)) seconds = std::min(seconds + t.seconds, kLongestSound);
         const auto end = base + static_cast<std::uint64_t>(std::llround(seconds * rate_));
-        if (end > start && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, start, end});
-        start = std::max(start, end);
+        if (end > begin && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, begin, end});
+        begin = std::max(begin, end);
     }
-    lastEnd_ = start;
+    lastEnd_ = begin;
+    lastEndTime_ = start + seconds;
     soundBefore_ = true;
-    return start;
+    return begin;
 }
 
 double SdlAudio::secondsUntil(std::uint64_t position) {

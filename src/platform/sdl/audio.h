@@ -25,10 +25,11 @@ public:
     bool open(std::string& why);
     bool audible() const { return device_ != 0; }
 
-    // Queues the tones from the clock's present position on, or from where
-    // the last sound ended when they follow on from it; returns the position
-    // at which the last one ends.
-    std::uint64_t schedule(const std::vector<Tone>& tones);
+    // Queues the tones to start at `start` on the console's clock, which
+    // reads `now` at this moment: seamlessly after the last sound when they
+    // start where it ended, never in the past. Returns the position at which
+    // the last one ends.
+    std::uint64_t schedule(const std::vector<Tone>& tones, double start, double now);
     // Seconds until the clock reaches position (0 or less once it has).
     double secondsUntil(std::uint64_t position);
     // Drops every tone not yet played (the program is leaving a sound early).
@@ -54,6 +55,7 @@ private:
     std::deque<Segment> segments_;
     std::uint64_t rendered_ = 0;     // samples the device has taken
     std::uint64_t lastEnd_ = 0;      // where the last sound scheduled ends
+    double lastEndTime_ = 0;         // the same on the console's clock
     bool soundBefore_ = false;       // lastEnd_ belongs to a sound
     std::uint64_t lastBlockStart_ = 0;
     int lastBlockLength_ = 0;

@@ -24,14 +24,6 @@
 
 namespace {
 
-// Long drawing shows a new frame at least this often, counted from the end
-// of the last wait: a step shorter than this (a flight step's drawing) shows
-// one whole frame, when its rest begins.
-constexpr double kFrameSeconds = 0.016;
-// Waiting blocks on events (a key or a window event wakes it at once) for at
-// most this long at a time: a game waiting for a key comes round this often,
-// so that its check for a changed frame costs next to no CPU.
-constexpr double kEventWaitSeconds = 0.030;
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
@@ -146,6 +138,8 @@ SdlBackend::SdlBackend(bool fullScreen)
     }
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
 
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
@@ -176,32 +170,15 @@ double SdlBackend::secondsSinceMidnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
 }
 
-bool SdlBackend::presentDue() { return now() - std::max(lastPresent_, waitEnded_) >= kFrameSeconds; }
-
-void SdlBackend::present(const Screen& screen) {
+void SdlBackend::frame(const Frame& frame) {
     // Events only: a redraw they ask for is done once, with the new frame.
     takeEvents();
-    lastPresent_ = now();
-    const std::vector<std::uint8_t>* frame = &pixelsShown(screen, lastPresent_, withCursor_);
-    const int width = screen.width;
-    const bool sameSize = shownWidth_ == width && shownHeight_ == screen.height &&
-                          shownPixels_.size() == frame->size() &&
-                          frame->size() == static_cast<std::size_t>(std::max(width, 0) * std::max(screen.height, 0));
-    bool changed = !sameSize;
-    changedRows_.assign(static_cast<std::size_t>(std::max(screen.height, 0)), !sameSize);
-    if (sameSize) {
-        for (std::size_t y = 0; y < changedRows_.size(); ++y) {
-            const std::size_t at = y * static_cast<std::size_t>(width);
-            if (std::memcmp(shownPixels_.data() + at, frame->data() + at, static_cast<std::size_t>(width)) != 0) {
-                changedRows_[y] = true;
-                changed = true;
-            }
-        }
-    }
-    if (!changed && !redrawNeeded_) return;
-    shownPixels_ = *frame;
-    shownWidth_ = width;
-    shownHeight_ = screen.height;
+    if (!frame.changed && !redrawNeeded_) return;
+    const bool sameSize = shownWidth_ == frame.screen.width && shownHeight_ == frame.screen.height;
+    shownPixels_ = frame.pixels;
+    shownWidth_ = frame.screen.width;
+    shownHeight_ = frame.screen.height;
+    changedRows_ = frame.changedRows;
     render(!sameSize);
 }
 
@@ -313,6 +290,7 @@ void SdlBackend::handle(const SDL_Event& event) {
             if (key.empty()) break;
             if (textRepeatsKeyDown(event.key.keysym)) textToSkip_ = key;
             deliverKey(key);
+            keyCame_ = true;
             break;
         }
         case SDL_TEXTINPUT: {
@@ -321,9 +299,12 @@ void SdlBackend::handle(const SDL_Event& event) {
             textToSkip_.clear();
             if (repeat) break;
             for (char c : keys) deliverKey(std::string(1, c));
+            keyCame_ = keyCame_ || !keys.empty();
             break;
         }
-        default: break;
+        default:
+            if (event.type == wakeEvent_ && wakeEvent_ != 0) keyCame_ = true;
+            break;
     }
 }
 
@@ -338,63 +319,39 @@ void SdlBackend::pumpEvents() {
     if (redrawNeeded_ && shownHeight_ > 0) render(true);
 }
 
-void SdlBackend::waitForEvents(double seconds) {
-    if (!(seconds > 0)) return;
+void SdlBackend::takeInput(const Wait& wait) {
+    keyCame_ = false;
+    pumpEvents();
+    if (wait.kind == Waiting::Poll) return;
     // The first wait after the first frame: the time to go full-screen.
-    if (!fullScreenAsked_ && framesShown_ > 0) {
-        askFullScreen();
-        return;
-    }
-    if (seconds <= kFineSleepSeconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(seconds, 0.0002)));
-        return;
-    }
-    const double wait = std::min(seconds - kFineSleepSeconds / 2, kEventWaitSeconds);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(wait * 1000))) == 1) handle(event);
-    pumpEvents();
-}
-
-void SdlBackend::idle() {
-    const WaitEnd end{*this};
-    pumpEvents();
-    if (keyWaiting()) return;
-    waitForEvents(kEventWaitSeconds);
-}
-
-void SdlBackend::waitUntil(double deadline, bool untilKey) {
-    const WaitEnd end{*this};
-    const std::uint64_t pressesBefore = keyPresses();
-    for (;;) {
-        pumpEvents();
-        if (untilKey && (keyPresses() != pressesBefore || hotKeyWaiting())) return;
-        const double left = deadline - now();
+    if (!fullScreenAsked_ && framesShown_ > 0) askFullScreen();
+    const double until = std::min(wait.until, wait.recheck);
+    while (!keyCame_) {
+        const double left = until - now();
         if (!(left > 0)) return;
-        waitForEvents(left);
-    }
-}
-
-void SdlBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
-    const WaitEnd waitEnd{*this};
-    const std::uint64_t end = audio_->schedule(tones);
-    // Leaving early (the window closed) stops the sound with the program.
-    struct Stop {
-        SdlAudio& audio;
-        bool finished = false;
-        ~Stop() {
-            if (!finished) audio.silence();
+        if (left <= kFineSleepSeconds) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::max(left, 0.0002)));
+            continue;
         }
-    } stop{*audio_};
-    for (;;) {
+        // Blocks until an event comes (a key, the window, wake()) or the deadline.
+        const double seconds = left - kFineSleepSeconds / 2;
+        const int timeout = seconds < 86400 ? std::max(1, static_cast<int>(seconds * 1000)) : -1;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
         pumpEvents();
-        const double left = audio_->secondsUntil(end);
-        if (!(left > 0)) break;
-        waitForEvents(left);
     }
-    stop.finished = true;
 }
 
-void SdlBackend::screenModeChanged(ScreenMode) { redrawNeeded_ = true; }
+void SdlBackend::wake() {
+    if (wakeEvent_ == 0) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+}
+
+void SdlBackend::sound(const Sound& sound) { audio_->schedule(sound.tones, sound.start, now()); }
+
+void SdlBackend::modeChanged(ScreenMode) { redrawNeeded_ = true; }
 
 int SdlBackend::runShellCommand(std::string_view command) {
     const int status = std::system(std::string(command).c_str());

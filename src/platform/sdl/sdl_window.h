@@ -25,12 +25,11 @@ public:
 
     double now() override;
     double secondsSinceMidnight() override;
-    void present(const Screen& screen) override;
-    bool presentDue() override;
-    void idle() override;
-    void waitUntil(double deadline, bool untilKey) override;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
-    void screenModeChanged(ScreenMode mode) override;
+    void takeInput(const Wait& wait) override;
+    void wake() override;
+    void frame(const Frame& frame) override;
+    void sound(const Sound& sound) override;
+    void modeChanged(ScreenMode mode) override;
     int runShellCommand(std::string_view command) override;
 
     void toggleFullScreen();
@@ -47,8 +46,6 @@ private:
     // takeEvents, and the redraw they ask for.
     void pumpEvents();
     void handle(const SDL_Event& event);
-    // Blocks for at most seconds until an event comes, and takes it.
-    void waitForEvents(double seconds);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
     void askFullScreen();
@@ -65,13 +62,8 @@ private:
 
     Uint64 counterAtStart_ = 0;
     double counterRate_ = 1;
-    double lastPresent_ = -1;
-    double waitEnded_ = -1;  // when the game last stopped waiting
-    // Marks the end of a wait however it ends.
-    struct WaitEnd {
-        SdlBackend& backend;
-        ~WaitEnd() { backend.waitEnded_ = backend.now(); }
-    };
+    Uint32 wakeEvent_ = 0;  // the event type of wake()
+    bool keyCame_ = false;  // handle delivered a key, or wake() was called
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool managed_ = true;           // a window manager runs
@@ -81,7 +73,6 @@ private:
     std::vector<std::uint8_t> shownPixels_;  // the framebuffer as last shown
     int shownWidth_ = 0, shownHeight_ = 0;
     std::vector<bool> changedRows_;  // of the frame being shown
-    std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::uint64_t framesShown_ = 0;
     std::vector<double>* frameLog_ = nullptr;
     // The keypad digit just delivered, whose text input is a repeat.

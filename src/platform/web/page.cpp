@@ -31,6 +31,8 @@ EM_ASYNC_JS(void, tolmark_wait, (double milliseconds), {
         t.wake = done;
         if (milliseconds > 0) {
             timer = setTimeout(done, Math.ceil(milliseconds));
+        } else if (milliseconds < 0) {
+            // Until wake: a key or the game's own call.
         } else {
             // A message comes back at once; a timeout would be held for 4 ms
             // once timeouts nest.
