@@ -4,6 +4,7 @@
 
 #include "opponent/key_plan.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shot/flight.h"
 
@@ -14,6 +15,8 @@ constexpr double kNone = std::numeric_limits<double>::infinity();
 constexpr double kFastestGap = 0.080, kSlowestGap = 0.200;
 constexpr double kLookFirst = 0.6, kLookLonger = 0.6;
 constexpr double kReadWinner = 3.0;
+// A key typed and not yet taken holds the next one back this long at a time.
+constexpr double kHoldBack = 0.05;
 
 std::string rowText(const Screen& s, int row, int col, int count) {
     std::string text;
@@ -41,8 +44,8 @@ constexpr std::string_view kMenuHint = "In Case You Want To Change Your Keys Lat
 
 }  // namespace
 
-ComputerPlayer::ComputerPlayer(const ComputerSetup& setup, KeySink sink)
-    : setup_(setup), sink_(std::move(sink)), pace_(setup.seed ^ 0x9E3779B97F4A7C15ULL),
+ComputerPlayer::ComputerPlayer(const ComputerSetup& setup)
+    : setup_(setup), pace_(setup.seed ^ 0x9E3779B97F4A7C15ULL),
       marksman_(setup.side, setup.level, setup.seed) {}
 
 double ComputerPlayer::gap() { return kFastestGap + (kSlowestGap - kFastestGap) * pace_.uniform(); }
@@ -106,6 +109,7 @@ void ComputerPlayer::lookAtBattle(double now) {
         const bool flew = confirmedWith_ && !(*confirmedWith_ == shell);
         const bool cameDown = game.shellLife[side] < kInFlight || game.shellY[side] > kScreenBottom;
         if (flew && cameDown) fall = game.shellX[side];
+        confirmedWith_.reset();
         marksman_.beginAim(fieldNow(), fall);
         aimDue_ = now + kLookFirst + kLookLonger * pace_.uniform();
     }
@@ -143,20 +147,30 @@ void ComputerPlayer::aimKey(double now) {
     const KeyAction action = nextAimAction(game.shotAngle[side], game.speed[side], game.aimField[side], marksman_.aim());
     const std::string key = keyFor(action);
     aimDue_ = now + gap();
-    if (key.empty()) return;
+    if (!key.empty()) type(now, key);
+}
+
+void ComputerPlayer::type(double now, const std::string& key) {
     typed_.push_back({now, key});
-    sink_(key);
+    deliverKey(key);
 }
 
 void ComputerPlayer::pump(double now) {
     look(now);
-    while (!planned_.empty() && planned_.front().due <= now) {
-        const std::string key = planned_.front().key;
-        planned_.pop_front();
-        typed_.push_back({now, key});
-        sink_(key);
+    // Like a person, it waits until the game has taken its last key.
+    const bool holdBack = keyWaiting();
+    if (!planned_.empty() && planned_.front().due <= now) {
+        if (holdBack) {
+            planned_.front().due = now + kHoldBack;
+        } else {
+            const std::string key = planned_.front().key;
+            planned_.pop_front();
+            type(now, key);
+        }
     }
     if (!aiming_ || !planned_.empty()) return;
     if (!marksman_.think(kShellsPerPump)) return;
-    if (now >= aimDue_) aimKey(now);
+    if (now < aimDue_) return;
+    if (holdBack) aimDue_ = now + kHoldBack;
+    else aimKey(now);
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 
 #include "opponent/marksman.h"
 #include "opponent/own_random.h"
+#include "platform/backend.h"
 #include "state/game_state.h"
 
 struct ComputerSetup {
@@ -31,20 +31,20 @@ inline constexpr std::string_view kComputerName = "Computer";
 inline constexpr std::string_view kAloneScoreMaximum = "3";
 inline constexpr std::string_view kAloneSoundAnswer = "n";
 
-class ComputerPlayer {
+// Register it with addInputSource once the backend is installed.
+class ComputerPlayer : public InputSource {
 public:
     struct TypedKey {
         double time;
         std::string key;
     };
-    using KeySink = std::function<void(std::string_view key)>;
 
-    ComputerPlayer(const ComputerSetup& setup, KeySink sink);
+    explicit ComputerPlayer(const ComputerSetup& setup);
 
     // When its next key is due on the console's clock (infinity: none is).
-    double nextKeyDue(double now);
-    // Thinks on and types the keys that are due by now.
-    void pump(double now);
+    double nextKeyDue(double now) override;
+    // Thinks on and types the keys that are due by now, through deliverKey.
+    void pump(double now) override;
 
     // Every key it typed, with the moment it typed it.
     const std::vector<TypedKey>& typed() const { return typed_; }
@@ -60,11 +60,11 @@ private:
     void lookAtBattle(double now);
     void plan(double now, std::string_view keys, double firstDelay);
     void aimKey(double now);
+    void type(double now, const std::string& key);
     std::string keyFor(KeyAction action) const;
     double gap();
 
     ComputerSetup setup_;
-    KeySink sink_;
     OwnRandom pace_;
     Marksman marksman_;
     std::vector<TypedKey> typed_;

@@ -32,22 +32,24 @@ FieldSeen fieldNow() { return {game.terrainAmplitude, game.terrainSlope, game.te
 Marksman::Marksman(Side side, int level, std::uint64_t seed) : side_(side), level_(levelOf(level)), random_(seed) {}
 
 void Marksman::beginAim(const FieldSeen& field, std::optional<float> fallX) {
+    const bool sameField = field_ && *field_ == field;
+    if (sameField && !fallX) {
+        // The round started again before its shell came down: the aim it was
+        // on, or still thinking out, holds.
+        return;
+    }
     ready_ = false;
     shells_ = 0;
     solver_.reset();
-    if (!field_ || !(*field_ == field) || !window_) {
+    if (!sameField || !window_) {
         // A new landscape, or one it has not yet found a hit on: start afresh.
         field_ = field;
         window_.reset();
         search_.emplace(side_, field.wind, random_.between(kFirstAngleLow, kFirstAngleHigh));
         miss_ = random_.normal(level_.firstMiss);
-    } else if (fallX) {
+    } else {
         const double missed = static_cast<double>(reachOf(side_, *fallX)) - window_->centreReach;
         miss_ = level_.keptMiss * missed + random_.normal(level_.walkMiss);
-    } else {
-        // The last shell never came down (the round restarted): the same aim again.
-        ready_ = true;
-        return;
     }
     miss_ = std::clamp(miss_, -kWildestMiss, kWildestMiss);
     if (window_) solve();

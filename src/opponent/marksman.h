@@ -37,8 +37,9 @@ class Marksman {
 public:
     Marksman(Side side, int level, std::uint64_t seed);
 
-    // Starts the thinking for a new shot on the field now shown. `fall` is
-    // where the last shell came down, when the player saw it come down.
+    // Starts the thinking for a new shot on the field now shown. `fallX` is
+    // where the last shell came down, when the player saw it come down; on
+    // the same field without one, the aim stays as it was.
     void beginAim(const FieldSeen& field, std::optional<float> fallX);
     // Thinks on for at most about `budget` trial shells; true once the aim stands.
     bool think(int budget);
