@@ -1,4 +1,6 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +16,7 @@
 
 #include "app/command_line/command_line.h"
 #include "game/start_up.h"
+#include "opponent/computer_player.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
@@ -33,6 +36,19 @@ namespace {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif
     std::_Exit(status);
+}
+
+// The computer players the command line asks for, seeded from the clock.
+std::vector<std::unique_ptr<ComputerPlayer>> computersFor(const CommandLine& line) {
+    using Computer = CommandLine::Computer;
+    const auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const bool both = line.computer == Computer::Both;
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
+    if (line.computer == Computer::Blue || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Left, line.computerLevel, seed, both}));
+    if (line.computer == Computer::Red || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Right, line.computerLevel, seed + 1, false}));
+    return computers;
 }
 
 }  // namespace
@@ -56,6 +72,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(window.get());
+    // They live until the process leaves, so the console never holds a stale one.
+    const std::vector<std::unique_ptr<ComputerPlayer>> computers = computersFor(line);
+    for (const auto& computer : computers) addInputSource(computer.get());
     try {
         runGame();
     } catch (const ProgramEnd&) {
