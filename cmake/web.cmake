@@ -16,7 +16,7 @@ list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 add_executable(tolmark-web ${web_sources})
-target_link_libraries(tolmark-web PRIVATE tolmark_game)
+target_link_libraries(tolmark-web PRIVATE tolmark_game tolmark_opponent)
 set_target_properties(tolmark-web PROPERTIES
   OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 target_link_options(tolmark-web PRIVATE -fexceptions
