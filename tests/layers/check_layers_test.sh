@@ -20,6 +20,7 @@ plant platform/screen.cpp '#include "platform/internal.h"'
 plant game/round_loop.cpp '#include "game/hot_keys.h"' '#include "shot/flight.h"' '#include "platform/console.h"'
 plant shot/flight.cpp '#include "state/game_state.h"' '#include "field/terrain.h"'
 plant app/main.cpp '#include "platform/sdl/sdl_backend.h"' '#include "game/start_up.h"'
+plant opponent/computer_player.cpp '#include "platform/backend.h"' '#include "platform/screen.h"' '#include "shot/flight.h"'
 if ! out=$(bash "$check" "$work/src" 2>&1); then
     echo "FAIL: the clean tree was refused:"; echo "$out"; failed=1
 fi
@@ -43,6 +44,10 @@ cases=(
     "3 controls/aim_panel.cpp #include \"platform/sdl/sdl_backend.h\""
     "3 game/start_up.cpp #include \"platform/headless/headless_backend.h\""
     "3 game/title_banner.cpp #include \"platform/web/web_backend.h\""
+    "2 opponent/marksman.cpp #include \"game/round_loop.h\""
+    "3 opponent/computer_player.cpp #include \"platform/internal.h\""
+    "3 opponent/key_plan.cpp #include \"platform/headless/headless_backend.h\""
+    "4 platform/console.cpp #include \"opponent/computer_player.h\""
     "4 platform/text.cpp #include \"state/game_state.h\""
     "4 platform/music.h #include \"shot/flight.h\""
     "4 platform/sdl/keys.cpp #include \"controls/key_menu.h\""

@@ -6,9 +6,11 @@
 // clang-format off
 EM_JS(int, tolmark_opponent_choice, (), {
     const choice = document.getElementById('opponent');
-    const match = choice ? /^(blue|red|both)([1-5])$/.exec(choice.value) : null;
-    if (!match) return 0;
-    return {blue: 1, red: 2, both: 3}[match[1]] * 10 + Number(match[2]);
+    const value = choice ? choice.value : '';
+    const side = {blue: 1, red: 2, both: 3}[value.slice(0, -1)];
+    const level = value.slice(-1);
+    if (!side || level < '1' || level > '5') return 0;
+    return side * 10 + Number(level);
 });
 
 EM_JS(void, tolmark_close_opponent_choice, (), {
