@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "opponent/computer_player.h"
 #include "opponent/marksman.h"
 #include "opponent/shell_trace.h"
 #include "support/seeded_field.h"
@@ -92,6 +93,33 @@ void BM_SearchForOneAim(benchmark::State& state) {
                 micros.size(), median / 1000, micros.back() / 1000, shells[shells.size() / 2]);
 }
 BENCHMARK(BM_SearchForOneAim)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// The longest the player thinks in one pump of the console, over the same
+// 100 fresh aims and a walk-in after each: what a frame or a beat could wait.
+void BM_LongestThoughtInOnePump(benchmark::State& state) {
+    double slowest = 0;
+    int field = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SeededField seeded(fieldClock(field));
+        Marksman marksman(field % 2 ? Left : Right, 3, static_cast<unsigned>(field));
+        ++field;
+        state.ResumeTiming();
+        for (std::optional<float> fall : {std::optional<float>(), std::optional<float>(300.0f)}) {
+            marksman.beginAim(fieldNow(), fall);
+            for (bool done = false; !done;) {
+                const auto start = std::chrono::steady_clock::now();
+                done = marksman.think(ComputerPlayer::kStepsPerPump);
+                const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+                slowest = std::max(slowest, spent.count());
+            }
+        }
+    }
+    state.counters["slowest_ms"] = slowest;
+    std::printf("longest thought in one pump (%d flight steps of trial shells): %.3f ms\n", ComputerPlayer::kStepsPerPump,
+                slowest);
+}
+BENCHMARK(BM_LongestThoughtInOnePump)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,8 +8,10 @@ namespace {
 // over or under the box at the very speed that reaches its middle).
 constexpr int kWindowSearch = 8;
 
-float reachAt(Side shooter, double wind, int angle, int speed) {
-    return reachOf(shooter, traceShell(shooter, angle, speed, wind).x);
+float reachAt(Side shooter, double wind, int angle, int speed, int& steps) {
+    const ShellFall fall = traceShell(shooter, angle, speed, wind);
+    steps += fall.steps;
+    return reachOf(shooter, fall.x);
 }
 
 }  // namespace
@@ -17,29 +19,30 @@ float reachAt(Side shooter, double wind, int angle, int speed) {
 SpeedSolver::SpeedSolver(Side shooter, double wind, int angle, float reach)
     : shooter_(shooter), wind_(wind), angle_(angle), reach_(reach) {}
 
-bool SpeedSolver::step() {
+bool SpeedSolver::step(int& steps) {
     if (done_) return true;
     if (lo_ < hi_) {
         // The slowest speed that comes down at the reach or beyond.
         const int mid = (lo_ + hi_) / 2;
-        if (reachAt(shooter_, wind_, angle_, mid) >= reach_) hi_ = mid;
+        if (reachAt(shooter_, wind_, angle_, mid, steps) >= reach_) hi_ = mid;
         else lo_ = mid + 1;
         return false;
     }
     if (lo_ == 0) return done_ = true;
     // Then whichever of it and the next slower one comes down nearer.
     if (!atLow_) {
-        atLow_ = reachAt(shooter_, wind_, angle_, lo_) - reach_;
+        atLow_ = reachAt(shooter_, wind_, angle_, lo_, steps) - reach_;
         return false;
     }
-    const float below = reach_ - reachAt(shooter_, wind_, angle_, lo_ - 1);
+    const float below = reach_ - reachAt(shooter_, wind_, angle_, lo_ - 1, steps);
     if (below < *atLow_) --lo_;
     return done_ = true;
 }
 
 int speedForReach(Side shooter, double wind, int angle, float reach) {
     SpeedSolver solver(shooter, wind, angle, reach);
-    while (!solver.step()) {
+    int steps = 0;
+    while (!solver.step(steps)) {
     }
     return solver.speed();
 }
@@ -48,12 +51,16 @@ HitSearch::HitSearch(Side shooter, double wind, int preferredAngle)
     : shooter_(shooter), wind_(wind), preferred_(preferredAngle) {}
 
 bool HitSearch::hits(int speed) {
-    return speed >= 0 && speed <= kFastestSpeed && traceShell(shooter_, trying_.angle, speed, wind_).hit;
+    if (speed < 0 || speed > kFastestSpeed) return false;
+    const ShellFall fall = traceShell(shooter_, trying_.angle, speed, wind_);
+    steps_ += fall.steps;
+    return fall.hit;
 }
 
 bool HitSearch::advance(int budget) {
-    const int stop = shells_ + budget;
-    while (!done_ && shells_ < stop) step();
+    const int stop = steps_ + budget;
+    const int first = shells_;
+    while (!done_ && (steps_ < stop || shells_ == first)) step();
     return done_;
 }
 
@@ -79,7 +86,7 @@ void HitSearch::step() {
     }
     case Phase::Solve:
         ++shells_;
-        if (solver_->step()) {
+        if (solver_->step(steps_)) {
             scan_ = 0;
             phase_ = Phase::Scan;
         }
@@ -111,7 +118,7 @@ void HitSearch::step() {
         return;
     case Phase::Centre:
         ++shells_;
-        trying_.centreReach = reachAt(shooter_, wind_, trying_.angle, (trying_.low + trying_.high) / 2);
+        trying_.centreReach = reachAt(shooter_, wind_, trying_.angle, (trying_.low + trying_.high) / 2, steps_);
         window_ = trying_;
         done_ = true;
         return;

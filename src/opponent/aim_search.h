@@ -30,8 +30,8 @@ inline constexpr int kFastestSpeed = 500;
 class SpeedSolver {
 public:
     SpeedSolver(Side shooter, double wind, int angle, float reach);
-    // Flies one trial shell; true once the speed stands.
-    bool step();
+    // Flies one trial shell, adding its flight steps to `steps`; true once the speed stands.
+    bool step(int& steps);
     bool done() const { return done_; }
     int speed() const { return lo_; }
 
@@ -53,13 +53,15 @@ int speedForReach(Side shooter, double wind, int angle, float reach);
 class HitSearch {
 public:
     HitSearch(Side shooter, double wind, int preferredAngle);
-    // Flies at most `budget` trial shells; true once the search has ended,
-    // and then window() holds what it found.
+    // Flies trial shells until their flight steps reach `budget` (at least
+    // one shell); true once the search has ended, and then window() holds
+    // what it found.
     bool advance(int budget);
     bool done() const { return done_; }
     const std::optional<HitWindow>& window() const { return window_; }
-    // Trial shells flown so far.
+    // Trial shells flown so far, and their flight steps.
     int shells() const { return shells_; }
+    int steps() const { return steps_; }
 
     static constexpr int kLowestAngle = 5;
     static constexpr int kHighestAngle = 85;
@@ -80,5 +82,6 @@ private:
     int scan_ = 0;  // the scan's next candidate: solved, +1, -1, +2, -2, ...
     bool done_ = false;
     int shells_ = 0;
+    int steps_ = 0;
     std::optional<HitWindow> window_;
 };

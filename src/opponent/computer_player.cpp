@@ -169,7 +169,7 @@ void ComputerPlayer::pump(double now) {
         }
     }
     if (!aiming_ || !planned_.empty()) return;
-    if (!marksman_.think(kShellsPerPump)) return;
+    if (!marksman_.think(kStepsPerPump)) return;
     if (now < aimDue_) return;
     if (holdBack) aimDue_ = now + kHoldBack;
     else aimKey(now);

@@ -50,9 +50,10 @@ public:
     const std::vector<TypedKey>& typed() const { return typed_; }
     Side side() const { return setup_.side; }
 
-    // Trial shells it may fly in one call of pump: a long search is spread
-    // over several, so it never holds up a frame or a beat.
-    static constexpr int kShellsPerPump = 40;
+    // Flight steps of trial shells it may fly in one call of pump (a few
+    // tenths of a millisecond): a long search is spread over several calls,
+    // so it never holds up a frame or a beat.
+    static constexpr int kStepsPerPump = 3000;
 
 private:
     void look(double now);

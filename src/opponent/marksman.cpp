@@ -62,11 +62,13 @@ void Marksman::solve() {
 
 bool Marksman::think(int budget) {
     if (ready_) return true;
+    int spent = 0;
     if (!solver_) {
-        const int before = search_->shells();
+        const int before = search_->steps();
+        const int shellsBefore = search_->shells();
         const bool found = search_->advance(budget);
-        budget -= search_->shells() - before;
-        shells_ += search_->shells() - before;
+        spent = search_->steps() - before;
+        shells_ += search_->shells() - shellsBefore;
         if (!found) return false;
         window_ = search_->window();
         if (!window_) {
@@ -76,9 +78,9 @@ bool Marksman::think(int budget) {
         }
         solve();
     }
-    for (; budget > 0; --budget) {
+    while (spent < budget) {
         ++shells_;
-        if (solver_->step()) {
+        if (solver_->step(spent)) {
             aim_ = {window_->angle, solver_->speed()};
             ready_ = true;
             return true;

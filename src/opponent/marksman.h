@@ -41,7 +41,8 @@ public:
     // where the last shell came down, when the player saw it come down; on
     // the same field without one, the aim stays as it was.
     void beginAim(const FieldSeen& field, std::optional<float> fallX);
-    // Thinks on for at most about `budget` trial shells; true once the aim stands.
+    // Thinks on for about `budget` flight steps of trial shells (at least one
+    // shell); true once the aim stands.
     bool think(int budget);
     bool ready() const { return ready_; }
     Aim aim() const { return aim_; }

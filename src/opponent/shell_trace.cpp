@@ -17,7 +17,7 @@ ShellFall traceShell(Side shooter, double degrees, double speed, double wind) {
     const double angle = firingAngle(shooter, degrees);
     ShellFall fall;
     double t = 0;
-    for (int step = 0; step < kMostSteps; ++step) {
+    for (; fall.steps < kMostSteps; ++fall.steps) {
         t += kFlightStep;
         const TrackPoint offset = shellOffset(angle, speed, wind, t);
         fall.x = shellPointX(muzzle, offset.x);
@@ -25,7 +25,10 @@ ShellFall traceShell(Side shooter, double degrees, double speed, double wind) {
         // A shell that has come to rest keeps its point, and that point still
         // counts when it lies in the fortress box.
         if (insideFortress(target, fall.x, fall.y)) fall.hit = true;
-        if (belowGround(fall.x, fall.y) || fall.y > kScreenBottom) break;
+        if (belowGround(fall.x, fall.y) || fall.y > kScreenBottom) {
+            ++fall.steps;
+            break;
+        }
     }
     return fall;
 }

@@ -8,6 +8,7 @@ struct ShellFall {
     bool hit = false;  // entered the other side's fortress, in flight or where it came to rest
     float x = 0;       // where it came to rest, or where it left the screen at the bottom
     float y = 0;
+    int steps = 0;     // flight steps it took, the measure of the work
 };
 
 // The shot of `shooter` at a whole-number aim in degrees and m/s, with the

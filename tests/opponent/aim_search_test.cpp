@@ -14,7 +14,7 @@ TEST(AimSearch, FindsAnAimThatHitsOnEverySeededField) {
         SeededField field(fieldClock(n));
         for (Side side : {Left, Right}) {
             HitSearch search(side, game.wind, 45);
-            EXPECT_TRUE(search.advance(100000));
+            EXPECT_TRUE(search.advance(1 << 30));
             ASSERT_TRUE(search.window().has_value()) << "field " << n;
             const HitWindow w = *search.window();
             for (int speed : {w.low, (w.low + w.high) / 2, w.high})
@@ -29,7 +29,7 @@ TEST(AimSearch, ASearchSplitIntoSmallPartsEndsWhereAWholeOneDoes) {
     SeededField field(fieldClock(5));
     const int preferred = 30;
     HitSearch whole(Right, game.wind, preferred);
-    whole.advance(100000);
+    whole.advance(1 << 30);
     HitSearch parts(Right, game.wind, preferred);
     int calls = 0;
     while (!parts.advance(3)) ++calls;
@@ -106,10 +106,10 @@ TEST(Marksman, WalksInFromWhereItsShellCameDown) {
     for (float fallReach : {150.0f, 350.0f, 800.0f, 1000.0f}) {
         Marksman marksman(Left, 3, 5);
         marksman.beginAim(fieldNow(), std::nullopt);
-        marksman.think(100000);
+        marksman.think(1 << 30);
         const Aim first = marksman.aim();
         marksman.beginAim(fieldNow(), fallReach + 40.0f);  // the Left muzzle stands at x = 40
-        marksman.think(100000);
+        marksman.think(1 << 30);
         EXPECT_EQ(marksman.aim().angle, first.angle);
         const float next = reachOf(Left, traceShell(Left, marksman.aim().angle, marksman.aim().speed, game.wind).x);
         EXPECT_LT(std::abs(next - fortress), std::abs(fallReach - fortress)) << fallReach;

@@ -6,10 +6,10 @@
 // clang-format off
 EM_JS(int, tolmark_opponent_choice, (), {
     const choice = document.getElementById('opponent');
-    const value = choice ? choice.value : '';
+    const value = choice ? choice.value : "";
     const side = {blue: 1, red: 2, both: 3}[value.slice(0, -1)];
     const level = value.slice(-1);
-    if (!side || level < '1' || level > '5') return 0;
+    if (!side || level < "1" || level > "5") return 0;
     return side * 10 + Number(level);
 });
 
