@@ -40,6 +40,9 @@ run(async () => {
         await game.type('1');
         await game.press('Enter');
         await game.press('Enter');
+        // The computer takes its keys; only then the battle screen (640x350).
+        await game.page.waitForFunction(() => document.getElementById('screen').height === 350, null,
+                                        { timeout: 60 * 1000, polling: 100 });
         // Blue confirms angle 0 and speed 0 until the computer has won and a
         // key after its message ends the game.
         const until = Date.now() + 240 * 1000;
