@@ -15,6 +15,7 @@
 #endif
 
 #include "app/command_line/command_line.h"
+#include "app/pads/pad_keys.h"
 #include "game/start_up.h"
 #include "opponent/computer_player.h"
 #include "platform/backend.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     installBackend(window.get());
+    setPadKeys(padKeyText);
     // They live until the process leaves, so the console never holds a stale one.
     const std::vector<std::unique_ptr<ComputerPlayer>> computers = computersFor(line);
     for (const auto& computer : computers) addInputSource(computer.get());

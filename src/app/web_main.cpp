@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/pads/pad_keys.h"
 #include "game/start_up.h"
 #include "opponent/computer_player.h"
 #include "platform/backend.h"
@@ -60,6 +61,7 @@ private:
 int main() {
     const std::unique_ptr<Backend> page = openWebBackend();
     installBackend(page.get());
+    setPadKeys(padKeyText);
     ChosenOpponents opponents;
     addInputSource(&opponents);
     try {

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
 #include "state/game_state.h"
 
 // The flight's clock advances by this much per step: the single-precision 0.1
 // added in double precision.
 extern const double kFlightStep;
 // A flight ends once both shells are lower than the screen's bottom row.
-inline constexpr double kScreenBottom = 350;
+inline constexpr double kScreenBottom = kBattleScreenHeight;
 
 // A shell's offset from its muzzle, as the 16-bit track rings hold it.
 struct TrackPoint {

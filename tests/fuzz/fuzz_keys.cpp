@@ -49,8 +49,10 @@ public:
         check();
         // The console presents before every wait: the frame it shows.
         const Screen& shown = screen();
-        const int height = shown.mode == TitleScreen ? 480 : shown.mode == BattleScreen ? 350 : 400;
-        if (shown.width != 640 || shown.height != height ||
+        const int height = shown.mode == TitleScreen    ? kTitleScreenHeight
+                           : shown.mode == BattleScreen ? kBattleScreenHeight
+                                                        : 400;
+        if (shown.width != kScreenWidth || shown.height != height ||
             shown.pixels.size() != static_cast<std::size_t>(shown.width) * shown.height ||
             shown.cells.size() != static_cast<std::size_t>(shown.rows) * shown.cols)
             violation("the framebuffer lost the size of its mode");

@@ -65,16 +65,13 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-    return "Usage: tolmark [--window | --fullscreen] [--computer[=LEVEL]]\n"
-           "                      [--computer-side=blue|red|both]\n"
+    return "Usage: tolmark [OPTION...]\n"
            "An artillery duel for two players at one keyboard, or against the computer.\n"
            "\n"
            "  --fullscreen              start full-screen (the default)\n"
            "  --window                  start in a window\n"
-           "  --computer[=LEVEL]        the computer plays red, at LEVEL 1 (a beginner)\n"
-           "                            to 5 (rarely misses twice); 3 when none is given\n"
-           "  --computer-side=SIDE      the computer plays blue, red or both (both: watch\n"
-           "                            a whole match); brings the computer in by itself\n"
+           "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
+           "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
            "  --help                    show this help and leave\n"
            "  --version                 show the version and leave\n"
            "\n"
@@ -83,6 +80,13 @@ std::string usageText() {
            "Letter case counts: Caps Lock turns blue's keys off.\n"
            "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
            "Alt+Enter switches between full screen and a window.\n"
+           "\n"
+           "Game pads: the first plays red, the next blue (they may come and go).\n"
+           "D-pad up/down +1/-1, right/left shoulder +5/-5 degrees or +10/-10 m/s,\n"
+           "X, Y or D-pad left/right switch between angle and speed, A confirms;\n"
+           "in the key menu D-pad up/down moves, X or Y picks the button, A is Enter;\n"
+           "A and B answer yes and no to the sound question; Start opens the\n"
+           "player's key menu. Held keys and buttons repeat.\n"
            "\n"
            "The manual page tells the rest: man 6 tolmark\n";
 }

@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <string_view>
 
 namespace {
 constexpr int kRequestedRate = 48000;
+// The device closes once nothing has sounded for this long: a tune's notes
+// and a flight's beeps keep it open, a game waiting for a key does not.
+constexpr double kIdleSeconds = 2.0;
 // 10 ms blocks: short enough for a fine clock, long enough not to starve.
 constexpr int kBlockSamples = 480;
 constexpr std::int16_t kAmplitude = 6000;
@@ -66,11 +71,58 @@ SdlAudio::SdlAudio()
     : counterAtStart_(SDL_GetPerformanceCounter()),
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
-SdlAudio::~SdlAudio() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+SdlAudio::~SdlAudio() { close(); }
+
+bool SdlAudio::open() {
+    if (device_ != 0) return true;
+    if (failed_) return false;
+    std::string why;
+    if (tryOpen(why)) return true;
+    failed_ = true;
+    std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
+    return false;
 }
 
-bool SdlAudio::open(std::string& why) {
+void SdlAudio::close() {
+    if (device_ == 0) return;
+    // Outside the lock: closing waits for the audio thread, which takes it.
+    SDL_CloseAudioDevice(device_);
+    std::lock_guard lock(mutex_);
+    device_ = 0;
+    segments_.clear();
+    soundBefore_ = false;
+    counterAtStart_ = SDL_GetPerformanceCounter();
+    lastPosition_ = 0;
+}
+
+void SdlAudio::probe() {
+    if (device_ != 0 || failed_ || !open()) return;
+    bool playing = false;
+    {
+        std::lock_guard lock(mutex_);
+        playing = !segments_.empty();
+    }
+    if (!playing) close();
+}
+
+double SdlAudio::closeWhenIdle() {
+    if (device_ == 0) return std::numeric_limits<double>::infinity();
+    Uint64 silentFrom = 0;
+    bool playing = false;
+    {
+        std::lock_guard lock(mutex_);
+        silentFrom = silentFrom_;
+        playing = !segments_.empty();
+    }
+    const double idle = static_cast<double>(SDL_GetPerformanceCounter() - silentFrom) / counterRate_;
+    if (!playing && idle >= kIdleSeconds) {
+        close();
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::max(kIdleSeconds - idle, 0.1);
+}
+
+bool SdlAudio::tryOpen(std::string& why) {
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     if (driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0) {
         why = "the dummy audio driver was chosen";
@@ -115,7 +167,13 @@ bool SdlAudio::openWith(const char* driver, std::string& why) {
         const Uint64 nowCounter = SDL_GetPerformanceCounter();
         counterAtStart_ = nowCounter;
         lastBlockCounter_ = nowCounter;
+        silentFrom_ = nowCounter;
         lastPosition_ = 0;
+        rendered_ = 0;
+        lastBlockStart_ = 0;
+        lastBlockLength_ = 0;
+        segments_.clear();
+        soundBefore_ = false;
         device_ = device;
     }
     SDL_PauseAudioDevice(device, 0);
@@ -167,6 +225,9 @@ double SdlAudio::positionLocked(Uint64 counter) {
 }
 
 std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones, double start, double now) {
+    // Rests alone need no device: the console times them.
+    const bool sounding = std::any_of(tones.begin(), tones.end(), [](const Tone& t) { return t.frequency > 0; });
+    if (sounding) open();
     std::lock_guard lock(mutex_);
     // Samples the device already took stay as they were, so the start of a
     // tone may be cut by up to one block.
@@ -186,6 +247,11 @@ std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones, double start, d
     lastEnd_ = begin;
     lastEndTime_ = start + seconds;
     soundBefore_ = true;
+    if (sounding) {
+        const Uint64 nowCounter = SDL_GetPerformanceCounter();
+        const double left = std::max(static_cast<double>(begin) - positionLocked(nowCounter), 0.0) / rate_;
+        silentFrom_ = nowCounter + static_cast<Uint64>(left * counterRate_);
+    }
     return begin;
 }
 

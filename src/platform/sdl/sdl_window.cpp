@@ -24,9 +24,35 @@
 
 namespace {
 
+// The game's name for an SDL button; false for buttons it has none for (the
+// paddles, the touchpad).
+bool padButton(Uint8 button, PadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+        case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = PadButton::X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = PadButton::Y; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+        case SDL_CONTROLLER_BUTTON_GUIDE: out = PadButton::Guide; return true;
+        case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = PadButton::LeftStick; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = PadButton::RightStick; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
+        default: return false;
+    }
+}
+
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
+// A held key whose repeat waits for room in the key buffer is looked at
+// again this often.
+constexpr double kRepeatRetrySeconds = 0.010;
 // The window manager's frame is waited for up to this many times 10 ms.
 constexpr int kFrameWaitTries = 50;
 
@@ -140,12 +166,20 @@ SdlBackend::SdlBackend(bool fullScreen)
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
+    repeater_.setTiming(systemKeyRepeat(window_));
+    // Without pads the game is played on the keyboard alone; the pads present
+    // now arrive as events, as later ones do.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "tolmark: no game pads (" << SDL_GetError() << ")\n";
+    }
 
+    // The audio device opens only once a tone is due (and, to say whether
+    // there is sound, for a moment after the first frame).
     audio_ = std::make_unique<SdlAudio>();
-    if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
 }
 
 SdlBackend::~SdlBackend() {
+    for (const auto& [pad, controller] : controllers_) SDL_GameControllerClose(controller);
     audio_.reset();
     presenter_.reset();
     SDL_DestroyWindow(window_);
@@ -272,6 +306,11 @@ void SdlBackend::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
+            // The keys' releases go elsewhere now.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                pads_.releaseAll();
+                repeater_.releaseAll();
+            }
             redrawNeeded_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -280,38 +319,95 @@ void SdlBackend::handle(const SDL_Event& event) {
             presenter_->deviceLost();
             redrawNeeded_ = true;
             break;
-        case SDL_KEYDOWN: {
-            textToSkip_.clear();
-            if (isFullScreenToggle(event.key.keysym)) {
-                if (event.key.repeat == 0) toggleFullScreen();
-                break;
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_KEYUP: repeater_.release(std::to_string(event.key.keysym.scancode)); break;
+        case SDL_TEXTINPUT: handleText(event.text); break;
+        case SDL_CONTROLLERDEVICEADDED: padArrived(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: padLeft(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton button;
+            if (padButton(event.cbutton.button, button)) {
+                pads_.button(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN, now());
             }
-            const std::string key = keyForKeyDown(event.key.keysym);
-            if (key.empty()) break;
-            if (textRepeatsKeyDown(event.key.keysym)) textToSkip_ = key;
-            deliverKey(key);
-            keyCame_ = true;
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            const std::string keys = typedTextToCp437(event.text.text);
-            const bool repeat = !textToSkip_.empty() && keys == textToSkip_;
-            textToSkip_.clear();
-            if (repeat) break;
-            for (char c : keys) deliverKey(std::string(1, c));
-            keyCame_ = keyCame_ || !keys.empty();
             break;
         }
         default:
-            if (event.type == wakeEvent_ && wakeEvent_ != 0) keyCame_ = true;
+            if (event.type == wakeEvent_ && wakeEvent_ != 0) woken_ = true;
             break;
     }
 }
 
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (isFullScreenToggle(event.keysym)) {
+        if (event.repeat == 0) toggleFullScreen();
+        return;
+    }
+    if (event.repeat != 0) {
+        skipText_ = true;
+        return;
+    }
+    const std::string id = std::to_string(event.keysym.scancode);
+    const std::string key = keyForKeyDown(event.keysym);
+    if (key.empty()) {
+        awaitingText_ = id;
+        return;
+    }
+    if (textRepeatsKeyDown(event.keysym)) textToSkip_ = key;
+    repeater_.press(id, key, now());
+}
+
+void SdlBackend::handleText(const SDL_TextInputEvent& event) {
+    const std::string keys = typedTextToCp437(event.text);
+    const bool skip = skipText_ || (!textToSkip_.empty() && keys == textToSkip_);
+    const std::string id = std::move(awaitingText_);
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (skip) return;
+    // The text of a key press repeats with the key; text from elsewhere (an
+    // input method's word) is typed once.
+    if (!id.empty() && keys.size() == 1) {
+        repeater_.press(id, keys, now());
+        return;
+    }
+    for (char c : keys) deliverKey(std::string(1, c));
+}
+
+void SdlBackend::padArrived(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return;
+    const SDL_JoystickID pad = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // Told twice (present at the start and announced), it is opened once.
+    if (controllers_.count(pad) != 0) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    controllers_[pad] = controller;
+    pads_.arrived(pad);
+}
+
+void SdlBackend::padLeft(SDL_JoystickID pad) {
+    pads_.left(pad);
+    const auto found = controllers_.find(pad);
+    if (found == controllers_.end()) return;
+    SDL_GameControllerClose(found->second);
+    controllers_.erase(found);
+}
+
 void SdlBackend::takeEvents() {
+    // Right after the first frame, before any event acts: whether there is sound.
+    if (!audioProbed_ && framesShown_ > 0) {
+        audioProbed_ = true;
+        audio_->probe();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     if (windowLost()) throw ProgramEnd{"window closed"};
+    repeater_.pump(now());
 }
 
 void SdlBackend::pumpEvents() {
@@ -320,24 +416,31 @@ void SdlBackend::pumpEvents() {
 }
 
 void SdlBackend::takeInput(const Wait& wait) {
-    keyCame_ = false;
+    woken_ = false;
+    const std::uint64_t pressesBefore = keyPresses();
+    const auto keyCame = [&] { return keyPresses() != pressesBefore || hotKeyWaiting() || woken_; };
     pumpEvents();
     if (wait.kind == Waiting::Poll) return;
     // The first wait after the first frame: the time to go full-screen.
     if (!fullScreenAsked_ && framesShown_ > 0) askFullScreen();
     const double until = std::min(wait.until, wait.recheck);
-    while (!keyCame_) {
-        const double left = until - now();
-        if (!(left > 0)) return;
+    for (;;) {
+        const double t = now();
+        if (keyCame() || !(t < until)) return;
+        // Back in time for the next key repeat (soon, while the buffer is too
+        // full to take one), and to close the audio device once it falls idle.
+        double repeat = repeater_.nextKeyDue(t);
+        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
+        const double left = std::min({until, repeat, t + audio_->closeWhenIdle()}) - t;
         if (left <= kFineSleepSeconds) {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::max(left, 0.0002)));
-            continue;
+        } else {
+            // Blocks until an event comes (a key, the window, wake()) or the deadline.
+            const double seconds = left - kFineSleepSeconds / 2;
+            const int timeout = seconds < 86400 ? std::max(1, static_cast<int>(seconds * 1000)) : -1;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
         }
-        // Blocks until an event comes (a key, the window, wake()) or the deadline.
-        const double seconds = left - kFineSleepSeconds / 2;
-        const int timeout = seconds < 86400 ? std::max(1, static_cast<int>(seconds * 1000)) : -1;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
         pumpEvents();
     }
 }

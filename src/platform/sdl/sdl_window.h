@@ -4,11 +4,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepads.h"
+#include "platform/key_repeat.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
@@ -46,6 +49,10 @@ private:
     // takeEvents, and the redraw they ask for.
     void pumpEvents();
     void handle(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    void handleText(const SDL_TextInputEvent& text);
+    void padArrived(int deviceIndex);
+    void padLeft(SDL_JoystickID pad);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
     void askFullScreen();
@@ -63,7 +70,8 @@ private:
     Uint64 counterAtStart_ = 0;
     double counterRate_ = 1;
     Uint32 wakeEvent_ = 0;  // the event type of wake()
-    bool keyCame_ = false;  // handle delivered a key, or wake() was called
+    bool woken_ = false;    // wake() was called
+    bool audioProbed_ = false;
     bool fullScreen_ = true;
     bool fullScreenAsked_ = false;  // done in the first wait after the first frame
     bool managed_ = true;           // a window manager runs
@@ -75,6 +83,15 @@ private:
     std::vector<bool> changedRows_;  // of the frame being shown
     std::uint64_t framesShown_ = 0;
     std::vector<double>* frameLog_ = nullptr;
+    // Every held key repeats on its own; the system's repeats are dropped.
+    KeyRepeater repeater_;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;
+    // The text input after a system repeat of a key belongs to that repeat.
+    bool skipText_ = false;
+    // The key just pressed whose text input gives its key text.
+    std::string awaitingText_;
+    // Game pads by SDL's instance number; their buttons type through the repeater.
+    Gamepads pads_{repeater_};
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };

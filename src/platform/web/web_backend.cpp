@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/gamepads.h"
+#include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/web/pads.h"
 
 namespace {
+
+// A held key whose repeat waits for room in the key buffer is looked at
+// again this often.
+constexpr double kRepeatRetrySeconds = 0.010;
 
 std::uint32_t rgba(const Rgb& c) {
     // Little-endian memory: R, G, B, A in that order, as ImageData wants them.
@@ -32,28 +39,43 @@ public:
     double now() override { return emscripten_get_now() / 1000.0; }
     double secondsSinceMidnight() override { return page::secondsSinceMidnight(); }
     void takeInput(const Wait& wait) override;
-    void wake() override { page::wake(); }
+    void wake() override {
+        woken_ = true;
+        page::wake();
+    }
     void frame(const Frame& frame) override;
     void sound(const Sound& sound) override;
     int runShellCommand(std::string_view command) override;
 
 private:
     static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onKeyUp(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onBlur(int eventType, const EmscriptenFocusEvent* event, void* self);
     bool takeKey(const EmscriptenKeyboardEvent& event);
 
     std::vector<std::uint32_t> colours_;  // the frame in RGBA for the canvas
-    bool keyCame_ = false;
     // Where the last sound ended, on the console's clock and the audio context's.
     double lastEnd_ = -1;
     double lastAudioEnd_ = -1;
+    // Every held key repeats on its own; the browser's repeats are dropped.
+    // Browsers tell no repeat rate, so it is the usual one.
+    KeyRepeater repeater_;
+    bool woken_ = false;
+    Gamepads pads_{repeater_};
+    PagePads pagePads_{pads_};
 };
 
 WebBackend::WebBackend() {
+    page::makeAudio();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyUp);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onBlur);
 }
 
 WebBackend::~WebBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     page::silence();
 }
 
@@ -62,11 +84,29 @@ EM_BOOL WebBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* s
     return static_cast<WebBackend*>(self)->takeKey(*event) ? EM_TRUE : EM_FALSE;
 }
 
+// The key's place on the keyboard names it; a key without one (some
+// on-screen keyboards) goes by its meaning.
+std::string heldKeyId(const EmscriptenKeyboardEvent& event) {
+    return event.code[0] != '\0' ? std::string(event.code) : std::string("key:") + event.key;
+}
+
+EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* self) {
+    static_cast<WebBackend*>(self)->repeater_.release(heldKeyId(*event));
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    // The keys' releases go elsewhere now.
+    static_cast<WebBackend*>(self)->pads_.releaseAll();
+    static_cast<WebBackend*>(self)->repeater_.releaseAll();
+    return EM_FALSE;
+}
+
 bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     const PageKey key{event.key, event.code, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
     // Browsers let a page sound only after a key that counts as a user
-    // gesture (Esc does not), so every key asks; the page makes the audio
-    // context once and resumes it only while it is suspended.
+    // gesture (Esc does not), so every key asks; the context made at load is
+    // resumed only while it is suspended.
     page::startAudio();
     if (isFullScreenToggle(key)) {
         if (event.repeat == 0) page::toggleFullScreen();
@@ -74,8 +114,10 @@ bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     }
     const std::string text = keyForPageKey(key);
     if (text.empty()) return false;
-    deliverKey(text);
-    keyCame_ = true;
+    // The browser's repeats are taken (its own action stays stopped) but
+    // typed by the repeater instead.
+    if (event.repeat != 0) return true;
+    repeater_.press(heldKeyId(event), text, now());
     page::wake();
     return true;
 }
@@ -91,19 +133,29 @@ void WebBackend::frame(const Frame& frame) {
 }
 
 void WebBackend::takeInput(const Wait& wait) {
-    keyCame_ = false;
+    const std::uint64_t pressesBefore = keyPresses();
     // Even a poll lets the browser run once: it paints and takes keys only then.
     if (wait.kind == Waiting::Poll) {
         page::wait(0);
+        pagePads_.read(now());
+        repeater_.pump(now());
         return;
     }
     const double until = std::min(wait.until, wait.recheck);
-    while (!keyCame_) {
-        const double left = until - now();
-        if (!(left > 0)) return;
+    for (;;) {
+        const double t = now();
+        if (keyPresses() != pressesBefore || hotKeyWaiting() || woken_ || !(t < until)) break;
+        // Back in time for the next key repeat (soon, while the buffer is too
+        // full to take one).
+        double repeat = repeater_.nextKeyDue(t);
+        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
+        const double left = std::min(until, repeat) - t;
         // Keys and wakeConsole end it early.
         page::wait(std::isinf(left) ? -1 : left * 1000.0);
+        pagePads_.read(now());
+        repeater_.pump(now());
     }
+    woken_ = false;
 }
 
 void WebBackend::sound(const Sound& sound) {
@@ -141,6 +193,8 @@ int WebBackend::runShellCommand(std::string_view command) {
 // For tests that type faster than the game reads: how many keys wait in the
 // buffer. Nothing of the page calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE int tolmark_buffered_keys() { return bufferedKeys(); }
+// For tests of held keys: how many keys have been typed so far.
+extern "C" EMSCRIPTEN_KEEPALIVE double tolmark_key_presses() { return static_cast<double>(keyPresses()); }
 
 std::unique_ptr<Backend> openWebBackend() { return std::make_unique<WebBackend>(); }
 

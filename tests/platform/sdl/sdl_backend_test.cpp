@@ -460,12 +460,12 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
     } removeFile{file};
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     open("disk");
-    if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
     constexpr int kRate = 48000;
     const char* music = "t120 l8 c e g p8 >c4 p16 <a";
     MusicState state;
     const std::vector<Tone> tones = parseMusic(music, state);
     playMusic(music);
+    if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
     playMusic("p4");  // the tail reaches the file
     installBackend(nullptr);
     backend_.reset();
@@ -510,10 +510,10 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
 
 TEST_F(SdlOnDisplay, WithoutSoundTonesTakeTheirTimeSilently) {
     open("dummy");
-    EXPECT_FALSE(backend_->audible());
     const double before = backend_->now();
     playMusic("l8 c");  // 523.25 Hz for 0.21875 s, a rest of 0.03125 s
     EXPECT_GE(backend_->now() - before, 0.25);
+    EXPECT_FALSE(backend_->audible());
 }
 
 TEST_F(SdlOnDisplay, AnUnchangedFrameIsNotDrawnAgain) {
