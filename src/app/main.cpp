@@ -72,12 +72,13 @@ int main(int argc, char** argv) {
         std::cerr << "tolmark: out of memory\n";
         return 1;
     }
-    installBackend(window.get());
-    setPadKeys(padKeyText);
     // They live until the process leaves, so the console never holds a stale one.
-    const std::vector<std::unique_ptr<ComputerPlayer>> computers = computersFor(line);
-    for (const auto& computer : computers) addInputSource(computer.get());
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
     try {
+        installBackend(window.get());
+        setPadKeys(padKeyText);
+        computers = computersFor(line);
+        for (const auto& computer : computers) addInputSource(computer.get());
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
