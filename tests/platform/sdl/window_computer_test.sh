@@ -23,16 +23,16 @@ keys 1 Return
 keys Return
 # The computer takes its keys in its own menu; the battle follows.
 "$PROBE" wait-text battle "Computer" 120 || fail "the computer did not leave its key menu"
-# Blue confirms angle 0 and speed 0 every round: its shell drops at its own gun.
+# Blue confirms angle 0 and speed 0 every round: its shell drops at its own
+# gun, so only the computer's win ends the match, and then any key ends the
+# game (a Space of this loop may be that key).
 end=$((SECONDS + 300))
-until "$PROBE" wait-text battle "Red won." 1 >/dev/null 2>&1; do
+until "$PROBE" wait-text battle "Red won." 1 >/dev/null 2>&1 || ended "$game_pid"; do
     [ "$SECONDS" -ge "$end" ] && fail "the computer did not win within five minutes"
-    ended "$game_pid" && fail "the game ended before the computer won"
     keys space
     sleep 2
 done
-sleep 0.5
-keys x
+ended "$game_pid" || keys x
 end_ok "a key after the winner's message"
 
 case_name="two computers"
