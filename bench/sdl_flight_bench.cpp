@@ -142,9 +142,9 @@ void flight(benchmark::State& state, int busyCount) {
             window.restBegins.clear();
             window.restEnds.clear();
             frames.clear();
-            window.logFrames(&frames);
+            window.logFramesForTests(&frames);
             fireShots(40, groundHeight(50) - 43, 1.1, 45, 613, groundHeight(643) - 43, 2.0, 45, 0.5);
-            window.logFrames(nullptr);
+            window.logFramesForTests(nullptr);
             addSteps(window, frames, figures);
         }
     }

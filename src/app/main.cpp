@@ -16,6 +16,9 @@
 
 #include "app/command_line/command_line.h"
 #include "app/pads/pad_keys.h"
+#ifdef _WIN32
+#include "app/command_line/visible_output.h"
+#endif
 #include "game/start_up.h"
 #include "opponent/computer_player.h"
 #include "platform/backend.h"
@@ -56,6 +59,17 @@ std::vector<std::unique_ptr<ComputerPlayer>> computersFor(const CommandLine& lin
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+#ifdef _WIN32
+    // Started without a console (from Explorer), the words go to a message box.
+    if (line.action != CommandLine::Action::Play) {
+        const bool refused = line.action == CommandLine::Action::Refuse;
+        if (!outputVisible(refused)) {
+            showInBox(refused ? line.error : line.action == CommandLine::Action::Help ? usageText() : versionText(),
+                      refused);
+            return refused ? kUsageStatus : 0;
+        }
+    }
+#endif
     switch (line.action) {
         case CommandLine::Action::Help: std::cout << usageText(); return 0;
         case CommandLine::Action::Version: std::cout << versionText(); return 0;

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/pads/pad_keys.h"
+#include "controls/bound_keys.h"
 #include "game/start_up.h"
 #include "opponent/computer_player.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/web/opponent_choice.h"
+#include "platform/web/touch.h"
 #include "platform/web/web_backend.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -62,6 +65,12 @@ int main() {
     const std::unique_ptr<Backend> page = openWebBackend();
     installBackend(page.get());
     setPadKeys(padKeyText);
+    // The touch buttons type the keys bound now and show what the game asks.
+    setTouchGame({
+        [](int player, int action) { return boundKeyText(player, static_cast<KeyAction>(action)); },
+        [] { return game.soundOn == -1; },
+        [] { return static_cast<int>(game.menuPlayer); },
+    });
     ChosenOpponents opponents;
     addInputSource(&opponents);
     try {

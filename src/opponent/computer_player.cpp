@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "controls/bound_keys.h"
 #include "opponent/key_plan.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -59,10 +60,7 @@ void ComputerPlayer::plan(double now, std::string_view keys, double firstDelay) 
 }
 
 std::string ComputerPlayer::keyFor(KeyAction action) const {
-    // A binding is a blank followed by the key; before match setup stores the
-    // defaults it holds NUL, which no key matches.
-    const char key = game.keyBindings[setup_.side][static_cast<int>(action)][1];
-    return key == '\0' ? std::string() : std::string(1, key);
+    return boundKeyText(setup_.side == Left ? 1 : 2, action);
 }
 
 void ComputerPlayer::lookAtText(double now) {

@@ -72,11 +72,10 @@ std::string usageText() {
            "  --window                  start in a window\n"
            "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
            "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
-           "  --help                    show this help and leave\n"
-           "  --version                 show the version and leave\n"
+           "  --help, --version         show this help, or the version, and leave\n"
            "\n"
-           "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 (the keypad);\n"
-           "the first switches between angle and speed, the last confirms the aim.\n"
+           "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 on the keypad\n"
+           "or the top row; the first switches between angle and speed, the last confirms.\n"
            "Letter case counts: Caps Lock turns blue's keys off.\n"
            "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
            "Alt+Enter switches between full screen and a window.\n"
@@ -88,7 +87,13 @@ std::string usageText() {
            "A and B answer yes and no to the sound question; Start opens the\n"
            "player's key menu. Held keys and buttons repeat.\n"
            "\n"
-           "The manual page tells the rest: man 6 tolmark\n";
+#ifdef _WIN32
+           "README.txt, beside tolmark.exe in its zip file, tells the rest.\n";
+#else
+           // Also for a player who runs the game from the source folder.
+           "The manual page tells the rest: man 6 tolmark once the game is installed,\n"
+           "man -l data/tolmark.6 in its source folder.\n";
+#endif
 }
 
 std::string versionText() { return "tolmark " TOLMARK_VERSION "\n"; }

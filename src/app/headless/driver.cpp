@@ -107,7 +107,7 @@ RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
     } forgetRun{b};
     installBackend(&b);
     holder = std::move(backend);  // the previous run's backend goes only now
-    game = GameState{};
+    resetGame();
 
     RunEnd end;
     b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };

@@ -17,6 +17,7 @@
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
 #include "platform/web/pads.h"
+#include "platform/web/touch.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ private:
     bool woken_ = false;
     Gamepads pads_{repeater_};
     PagePads pagePads_{pads_};
+    // The page's touch buttons: held keys of the same repeater.
+    PageTouch touch_{repeater_};
 };
 
 WebBackend::WebBackend() {
@@ -123,6 +126,7 @@ bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
 }
 
 void WebBackend::frame(const Frame& frame) {
+    touch_.update();
     page::presented();
     if (!frame.changed) return;
     colours_.resize(frame.pixels.size());
@@ -139,6 +143,7 @@ void WebBackend::takeInput(const Wait& wait) {
         page::wait(0);
         pagePads_.read(now());
         repeater_.pump(now());
+        touch_.update();
         return;
     }
     const double until = std::min(wait.until, wait.recheck);
@@ -154,6 +159,7 @@ void WebBackend::takeInput(const Wait& wait) {
         page::wait(std::isinf(left) ? -1 : left * 1000.0);
         pagePads_.read(now());
         repeater_.pump(now());
+        touch_.update();
     }
     woken_ = false;
 }

@@ -25,7 +25,7 @@
 #include "platform/music.h"
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_backend.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/scale.h"
@@ -69,12 +69,26 @@ TEST(SdlLayout, PictureIsFourByThreeCentredWithWholeFactorsFirst) {
     }
 }
 
-TEST(SdlLayout, FirstWindowIsTheLargestMultipleThatFits) {
-    EXPECT_EQ(windowScale(1920, 1040), 2);
-    EXPECT_EQ(windowScale(1366, 728), 1);
-    EXPECT_EQ(windowScale(3840, 2120), 4);
-    EXPECT_EQ(windowScale(1280, 960), 2);
-    EXPECT_EQ(windowScale(600, 400), 1);  // never below 640x480
+TEST(SdlLayout, FirstWindowIsTheLargestFourByThreeSizeThatFits) {
+    struct Case {
+        int usableW, usableH, width, height;
+    };
+    const Case cases[] = {
+        {1278, 999, 1276, 957},   // 1280x1024 less a frame: not 640x480
+        {1920, 1040, 1384, 1038}, // the height limits
+        {1366, 728, 968, 726},
+        {1280, 960, 1280, 960},   // a whole multiple stays one
+        {1000, 2000, 1000, 750},  // the width limits
+        {1001, 2000, 1000, 750},  // exactly 4:3, a little less wide than the room
+        {600, 400, 640, 480},     // never below 640x480
+        {0, -5, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+        const WindowSize size = windowSize(c.usableW, c.usableH);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
 }
 
 TEST(SdlScale, WholeFactorsAreSharpAndOnlyTheFractionIsFiltered) {
@@ -465,7 +479,7 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
     MusicState state;
     const std::vector<Tone> tones = parseMusic(music, state);
     playMusic(music);
-    if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    if (!backend_->testView().audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
     playMusic("p4");  // the tail reaches the file
     installBackend(nullptr);
     backend_.reset();
@@ -513,21 +527,21 @@ TEST_F(SdlOnDisplay, WithoutSoundTonesTakeTheirTimeSilently) {
     const double before = backend_->now();
     playMusic("l8 c");  // 523.25 Hz for 0.21875 s, a rest of 0.03125 s
     EXPECT_GE(backend_->now() - before, 0.25);
-    EXPECT_FALSE(backend_->audible());
+    EXPECT_FALSE(backend_->testView().audible());
 }
 
 TEST_F(SdlOnDisplay, AnUnchangedFrameIsNotDrawnAgain) {
     open("dummy");
     setScreenMode(TitleScreen);
     presentNow();
-    const std::uint64_t shown = backend_->framesShown();
+    const std::uint64_t shown = backend_->testView().framesShown();
     // Window events may ask for a redraw or two while the window settles;
     // an unchanged framebuffer is otherwise not shown again.
     for (int i = 0; i < 200; ++i) presentNow();
-    EXPECT_LE(backend_->framesShown() - shown, 3u);
+    EXPECT_LE(backend_->testView().framesShown() - shown, 3u);
     fillBox(10, 10, 20, 20, 14);
     presentNow();
-    EXPECT_GE(backend_->framesShown(), shown + 1);
+    EXPECT_GE(backend_->testView().framesShown(), shown + 1);
 }
 
 // The window, noting for each flight step (from the end of one rest to the
@@ -544,7 +558,7 @@ public:
 
     void sound(const Sound& sound) override {
         if (restEnded_ >= 0) {
-            steps.push_back({now() - restEnded_, framesShown() - framesAtRestEnd_, screen().pixels != lastRestPixels_});
+            steps.push_back({now() - restEnded_, testView().framesShown() - framesAtRestEnd_, screen().pixels != lastRestPixels_});
         }
         lastRestPixels_ = screen().pixels;
         SdlBackend::sound(sound);
@@ -554,7 +568,7 @@ public:
         // The last wait of a rest ends it.
         if (wait.kind == Waiting::Music) {
             restEnded_ = now();
-            framesAtRestEnd_ = framesShown();
+            framesAtRestEnd_ = testView().framesShown();
         }
     }
 
@@ -602,12 +616,12 @@ TEST_F(SdlOnDisplay, LongDrawingStillShowsItsProgress) {
     playMusic("p64");
     // Drawing without a wait (a burning fortress) shows frames as it goes,
     // one at least every 16 ms; two seconds leave room for a loaded machine.
-    const std::uint64_t before = backend_->framesShown();
+    const std::uint64_t before = backend_->testView().framesShown();
     const double start = backend_->now();
-    for (int colour = 0; backend_->framesShown() - before < 3 && backend_->now() - start < 2; ++colour) {
+    for (int colour = 0; backend_->testView().framesShown() - before < 3 && backend_->now() - start < 2; ++colour) {
         fillBox(10, 10, 20, 20, colour % 16);
     }
-    EXPECT_GE(backend_->framesShown() - before, 3u);
+    EXPECT_GE(backend_->testView().framesShown() - before, 3u);
 }
 
 TEST_F(SdlOnDisplay, AModeChangeRedrawsTheWindowOnce) {
@@ -616,10 +630,10 @@ TEST_F(SdlOnDisplay, AModeChangeRedrawsTheWindowOnce) {
     presentNow();
     playMusic("p8");  // the window settles
     for (const ScreenMode mode : {BattleScreen, TextScreen, TitleScreen}) {
-        const std::uint64_t before = backend_->framesShown();
+        const std::uint64_t before = backend_->testView().framesShown();
         setScreenMode(mode);
         presentNow();
-        EXPECT_EQ(backend_->framesShown() - before, 1u) << "mode " << mode;
+        EXPECT_EQ(backend_->testView().framesShown() - before, 1u) << "mode " << mode;
     }
 }
 

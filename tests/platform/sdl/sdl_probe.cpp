@@ -248,9 +248,10 @@ int main(int argc, char** argv) {
         return pollUntil(std::atof(argv[2]), [] { return gameWindow() != 0; }) ? 0 : 1;
     }
     if (command == "first-content" && argc == 3) {
-        // Polled as fast as the server answers: the moment is what counts.
+        // Polled every millisecond: the moment is what counts, but the server
+        // must keep time for the game as well.
         const auto end = Clock::now() + std::chrono::duration<double>(std::atof(argv[2]));
-        while (Clock::now() < end) {
+        for (; Clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
             const Window w = gameWindow();
             XWindowAttributes a;
             if (w == 0 || !XGetWindowAttributes(display, w, &a)) continue;
