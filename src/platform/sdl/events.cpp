@@ -40,6 +40,11 @@ SdlEvents::SdlEvents(SdlWindow& window, const SdlClock& clock) : window_(window)
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
     repeater_.setTiming(systemKeyRepeat(window.handle()));
+}
+
+void SdlEvents::startPads() {
+    if (padsStarted_) return;
+    padsStarted_ = true;
     // Without pads the game is played on the keyboard alone; the pads present
     // now arrive as events, as later ones do.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {

@@ -20,6 +20,9 @@ public:
     SdlEvents(const SdlEvents&) = delete;
     SdlEvents& operator=(const SdlEvents&) = delete;
 
+    // Starts looking for game pads (some tens of milliseconds of looking for
+    // devices, so not before the first frame).
+    void startPads();
     // Takes every pending event and types the key repeats due; closing the
     // window throws ProgramEnd.
     void take();
@@ -46,6 +49,7 @@ private:
     const SdlClock& clock_;
     Uint32 wakeEvent_ = 0;  // the event type of wake(); 0 when SDL had none left
     bool woken_ = false;
+    bool padsStarted_ = false;
     // Every held key repeats on its own; the system's repeats are dropped.
     KeyRepeater repeater_;
     // The keypad digit just delivered, whose text input is a repeat.

@@ -47,11 +47,14 @@ void SdlBackend::frame(const Frame& frame) {
 
 void SdlBackend::sound(const Sound& sound) { audio_.schedule(sound.tones, sound.start, now()); }
 
-void SdlBackend::pumpEvents() {
-    // Right after the first frame, before any event acts: whether there is sound.
-    if (!audioProbed_ && window_.framesShown() > 0) {
+void SdlBackend::pumpEvents(bool waiting) {
+    // At the first wait after the first frame, before any event acts there:
+    // whether there is sound, and the game pads. Both take some tens of
+    // milliseconds, kept off the way to the first picture.
+    if (waiting && !audioProbed_ && window_.framesShown() > 0) {
         audioProbed_ = true;
         audio_.probe();
+        events_.startPads();
     }
     events_.take();
     window_.redrawIfNeeded();
@@ -61,7 +64,7 @@ void SdlBackend::takeInput(const Wait& wait) {
     events_.clearWoken();
     const std::uint64_t pressesBefore = keyPresses();
     const auto keyCame = [&] { return keyPresses() != pressesBefore || hotKeyWaiting() || events_.woken(); };
-    pumpEvents();
+    pumpEvents(wait.kind != Waiting::Poll);
     if (wait.kind == Waiting::Poll) return;
     window_.goFullScreenOnce();
     const double until = std::min(wait.until, wait.recheck);

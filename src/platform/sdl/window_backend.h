@@ -49,9 +49,9 @@ public:
     void logFramesForTests(std::vector<double>* log) { window_.logFrames(log); }
 
 private:
-    // Takes the events, draws what the window asked for again, and right
-    // after the first frame says whether there is sound.
-    void pumpEvents();
+    // Takes the events and draws what the window asked for again; in the
+    // first wait after the first frame it also says whether there is sound.
+    void pumpEvents(bool waiting);
 
     // SDL itself, ended after every part below.
     struct Session {
