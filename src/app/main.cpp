@@ -1,4 +1,6 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +23,7 @@
 #include "app/command_line/visible_output.h"
 #endif
 #include "game/start_up.h"
+#include "opponent/computer_player.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
@@ -40,6 +43,19 @@ namespace {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif
     std::_Exit(status);
+}
+
+// The computer players the command line asks for, seeded from the clock.
+std::vector<std::unique_ptr<ComputerPlayer>> computersFor(const CommandLine& line) {
+    using Computer = CommandLine::Computer;
+    const auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const bool both = line.computer == Computer::Both;
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
+    if (line.computer == Computer::Blue || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Left, line.computerLevel, seed, both}));
+    if (line.computer == Computer::Red || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Right, line.computerLevel, seed + 1, false}));
+    return computers;
 }
 
 }  // namespace
@@ -78,7 +94,7 @@ int main(int argc, char** argv) {
     }
 #else
     if (line.host) {
-        std::cerr << "tolmark: option '--host': this build has no online play\n";
+        std::cerr << "tolmark: --host: this build has no online play\n";
         return kUsageStatus;
     }
 #endif
@@ -92,9 +108,13 @@ int main(int argc, char** argv) {
         std::cerr << "tolmark: out of memory\n";
         return 1;
     }
+    // They live until the process leaves, so the console never holds a stale one.
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
     try {
         installBackend(window.get());
         setPadKeys(padKeyText);
+        computers = computersFor(line);
+        for (const auto& computer : computers) addInputSource(computer.get());
 #ifdef TOLMARK_REMOTE_PLAY
         std::unique_ptr<RemoteHost> remote;
         if (socket) {

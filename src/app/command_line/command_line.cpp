@@ -1,12 +1,21 @@
 #include "app/command_line/command_line.h"
 
 #include <cctype>
+#include <string_view>
 
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
 #endif
 
 namespace {
+
+constexpr std::string_view kComputer = "--computer", kComputerSide = "--computer-side=";
+
+CommandLine refuse(CommandLine line, const std::string& why) {
+    line.action = CommandLine::Action::Refuse;
+    line.error = "tolmark: " + why + " (tolmark --help lists the options)";
+    return line;
+}
 
 // ws://HOST[:PORT], with nothing after it but an optional slash.
 bool relayAddressLooksRight(const std::string& url) {
@@ -33,29 +42,48 @@ bool relayAddressLooksRight(const std::string& url) {
 CommandLine readCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool help = false, version = false;
+    CommandLine::Computer side = CommandLine::Computer::None;
     bool relayGiven = false;
-    const auto refuse = [&line](std::string error) {
-        line.action = CommandLine::Action::Refuse;
-        line.error = "tolmark: " + std::move(error) + " (tolmark --help lists the options)";
-        return line;
-    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        const std::string_view a = arg;
         if (arg == "--host") {
             line.host = true;
-        } else if (arg == "--relay" || arg.rfind("--relay=", 0) == 0) {
+            continue;
+        }
+        if (arg == "--relay" || a.starts_with("--relay=")) {
             std::string value;
             if (arg == "--relay") {
-                if (i + 1 == args.size()) return refuse("option '--relay' needs the relay's address, ws://HOST[:PORT]");
+                if (i + 1 == args.size()) return refuse(line, "--relay needs the relay's address, ws://HOST[:PORT]");
                 value = args[++i];
             } else {
                 value = arg.substr(8);
             }
             if (!relayAddressLooksRight(value))
-                return refuse("option '--relay': '" + value + "' is not ws://HOST[:PORT]");
+                return refuse(line, "--relay takes ws://HOST[:PORT], not '" + value + "'");
             line.relay = value;
             relayGiven = true;
-        } else if (arg == "--help" || arg == "-h") {
+            continue;
+        }
+        if (a == kComputer || a.starts_with(std::string(kComputer) + "=")) {
+            if (a != kComputer) {
+                const std::string_view level = a.substr(kComputer.size() + 1);
+                if (level.size() != 1 || level[0] < '1' || level[0] > '5')
+                    return refuse(line, "--computer takes a level from 1 to 5, not '" + std::string(level) + "'");
+                line.computerLevel = level[0] - '0';
+            }
+            if (side == CommandLine::Computer::None) side = CommandLine::Computer::Red;
+            continue;
+        }
+        if (a.starts_with(kComputerSide) || a == "--computer-side") {
+            const std::string_view value = a.size() > kComputerSide.size() ? a.substr(kComputerSide.size()) : "";
+            if (value == "blue") side = CommandLine::Computer::Blue;
+            else if (value == "red") side = CommandLine::Computer::Red;
+            else if (value == "both") side = CommandLine::Computer::Both;
+            else return refuse(line, "--computer-side takes blue, red or both, not '" + std::string(value) + "'");
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
@@ -71,27 +99,28 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             return line;
         }
     }
-    if (relayGiven && !line.host && !help && !version) return refuse("option '--relay' goes with --host");
+    line.computer = side;
+    if (relayGiven && !line.host && !help && !version) return refuse(line, "--relay goes with --host");
+    // Red is the friend's far away, not the computer's.
+    if (line.host && side != CommandLine::Computer::None && !help && !version)
+        return refuse(line, "--host does not go with --computer: red is the friend far away");
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
     return line;
 }
 
 std::string usageText() {
-    return "Usage: tolmark [--window | --fullscreen]"
-#ifndef _WIN32
-           " [--host [--relay ws://HOST[:PORT]]]"
-#endif
+    return "Usage: tolmark [OPTION...]\n"
+           "An artillery duel for two players at one keyboard, or against the computer.\n"
            "\n"
-           "An artillery duel for two players at one keyboard.\n"
-           "\n"
-           "  --fullscreen  start full-screen (the default)\n"
-           "  --window      start in a window\n"
+           "  --fullscreen              start full-screen (the default)\n"
+           "  --window                  start in a window\n"
+           "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
+           "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
 #ifndef _WIN32
-           "  --host        play blue, red far away through a relay; prints the invite\n"
+           "  --host [--relay URL]     play blue; red joins from far away through a relay\n"
 #endif
-           "  --help        show this help and leave\n"
-           "  --version     show the version and leave\n"
+           "  --help, --version         show this help, or the version, and leave\n"
            "\n"
            "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 on the keypad\n"
            "or the top row; the first switches between angle and speed, the last confirms.\n"
