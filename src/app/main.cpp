@@ -17,6 +17,7 @@
 #include "app/command_line/command_line.h"
 #include "app/pads/pad_keys.h"
 #ifdef TOLMARK_REMOTE_PLAY
+#include "app/remote/remote_guest.h"
 #include "app/remote/remote_host.h"
 #endif
 #ifdef _WIN32
@@ -91,10 +92,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << inviteText(line.relay, room) << std::flush;
+    } else if (!line.join.empty()) {
+        std::string error;
+        socket = openGuestSocket(line.relay, line.join, error);
+        if (!socket) {
+            std::cerr << error << "\n";
+            return 1;
+        }
     }
 #else
-    if (line.host) {
-        std::cerr << "tolmark: --host: this build has no online play\n";
+    if (line.host || !line.join.empty()) {
+        std::cerr << "tolmark: --host and --join: this build has no online play\n";
         return kUsageStatus;
     }
 #endif
@@ -113,6 +121,16 @@ int main(int argc, char** argv) {
     try {
         installBackend(window.get());
         setPadKeys(padKeyText);
+#ifdef TOLMARK_REMOTE_PLAY
+        if (!line.join.empty()) {
+            Backend* shown = window.get();
+            runGuest(std::move(socket), [shown](const std::string& status) {
+                std::cout << status << std::endl;
+                setSdlWindowTitle(*shown, "Tolmark: " + status);
+            });
+            leaveNow(0);
+        }
+#endif
         computers = computersFor(line);
         for (const auto& computer : computers) addInputSource(computer.get());
 #ifdef TOLMARK_REMOTE_PLAY

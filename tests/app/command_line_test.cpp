@@ -152,3 +152,26 @@ TEST(CommandLine, RefusesABadRelayInOneLineNamingTheOption) {
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
     }
 }
+
+TEST(CommandLine, ReadsTheInviteToJoin) {
+    const std::string code = "abcdefghijklmnopqrstu_";
+    const CommandLine link = readCommandLine({"--join", "http://relay.example:8080/guest.html#room=" + code});
+    EXPECT_EQ(link.action, Action::Play) << link.error;
+    EXPECT_EQ(link.join, code);
+    EXPECT_EQ(link.relay, "ws://relay.example:8080");
+    const CommandLine bare = readCommandLine({"--join=" + code, "--relay", "ws://other.example"});
+    EXPECT_EQ(bare.action, Action::Play) << bare.error;
+    EXPECT_EQ(bare.join, code);
+    EXPECT_EQ(bare.relay, "ws://other.example");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--join"},
+                                                 {"--join", "short"},
+                                                 {"--join", "http://relay.example/index.html#room=" + code},
+                                                 {"--join", "https://relay.example/guest.html#room=" + code},
+                                                 {"--join", "http://relay.example/guest.html#room=" + code + "x"},
+                                                 {"--join", code, "--host"},
+                                                 {"--join", code, "--computer"}}) {
+        const CommandLine line = readCommandLine(args);
+        EXPECT_EQ(line.action, Action::Refuse) << args[1 % args.size()];
+        EXPECT_EQ(line.error.rfind("tolmark: --join ", 0), 0u) << line.error;
+    }
+}

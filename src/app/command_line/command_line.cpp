@@ -37,6 +37,31 @@ bool relayAddressLooksRight(const std::string& url) {
     return n >= 1 && n <= 65535;
 }
 
+bool isRoomCode(std::string_view code) {
+    if (code.size() != 22) return false;
+    for (char c : code)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+    return true;
+}
+
+// An invite link (http://HOST[:PORT]/guest.html#room=CODE) or its code: the
+// code, and the relay the link names ("" for a bare code).
+bool readInvite(const std::string& invite, std::string& code, std::string& relay) {
+    if (isRoomCode(invite)) {
+        code = invite;
+        relay.clear();
+        return true;
+    }
+    const std::string scheme = "http://";
+    const std::string mark = "/guest.html#room=";
+    if (invite.rfind(scheme, 0) != 0) return false;
+    const auto at = invite.find(mark, scheme.size());
+    if (at == std::string::npos || !isRoomCode(std::string_view(invite).substr(at + mark.size()))) return false;
+    relay = "ws://" + invite.substr(scheme.size(), at - scheme.size());
+    code = invite.substr(at + mark.size());
+    return relayAddressLooksRight(relay);
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& args) {
@@ -44,11 +69,25 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     bool help = false, version = false;
     CommandLine::Computer side = CommandLine::Computer::None;
     bool relayGiven = false;
+    std::string inviteRelay;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string_view a = arg;
         if (arg == "--host") {
             line.host = true;
+            continue;
+        }
+        if (arg == "--join" || a.starts_with("--join=")) {
+            std::string value;
+            if (arg == "--join") {
+                if (i + 1 == args.size()) return refuse(line, "--join needs the invite link or its room code");
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            if (!readInvite(value, line.join, inviteRelay))
+                return refuse(line, "--join takes an invite link, http://HOST[:PORT]/guest.html#room=CODE, "
+                                    "or its code, not '" + value + "'");
             continue;
         }
         if (arg == "--relay" || a.starts_with("--relay=")) {
@@ -100,10 +139,16 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         }
     }
     line.computer = side;
-    if (relayGiven && !line.host && !help && !version) return refuse(line, "--relay goes with --host");
+    const bool playing = !help && !version;
+    const bool guest = !line.join.empty();
+    if (playing && line.host && guest) return refuse(line, "--join does not go with --host");
+    if (playing && relayGiven && !line.host && !guest) return refuse(line, "--relay goes with --host or --join");
     // Red is the friend's far away, not the computer's.
-    if (line.host && side != CommandLine::Computer::None && !help && !version)
+    if (playing && line.host && side != CommandLine::Computer::None)
         return refuse(line, "--host does not go with --computer: red is the friend far away");
+    if (playing && guest && side != CommandLine::Computer::None)
+        return refuse(line, "--join does not go with --computer: the host's game decides");
+    if (guest && !relayGiven && !inviteRelay.empty()) line.relay = inviteRelay;
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
     return line;
@@ -118,15 +163,14 @@ std::string usageText() {
            "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
            "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
 #ifndef _WIN32
-           "  --host [--relay URL]     play blue; red joins from far away through a relay\n"
+           "  --host, --join INVITE     play over a relay, as blue or as red (--relay URL)\n"
 #endif
            "  --help, --version         show this help, or the version, and leave\n"
            "\n"
            "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 on the keypad\n"
            "or the top row; the first switches between angle and speed, the last confirms.\n"
-           "Letter case counts: Caps Lock turns blue's keys off.\n"
            "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
-           "Alt+Enter switches between full screen and a window.\n"
+           "Alt+Enter switches full screen and window. Caps Lock turns blue's keys off.\n"
            "\n"
            "Game pads: the first plays red, the next blue (they may come and go).\n"
            "D-pad up/down +1/-1, right/left shoulder +5/-5 degrees or +10/-10 m/s,\n"

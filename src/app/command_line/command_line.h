@@ -19,6 +19,8 @@ struct CommandLine {
     // --host: play blue and let a friend far away play red through a relay.
     bool host = false;
     std::string relay = kDefaultRelay;
+    // --join: the room code of an invite; the guest shows the host's match.
+    std::string join;
     // For Refuse: the one line that names the faulty argument.
     std::string error;
 };

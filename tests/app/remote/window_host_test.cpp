@@ -213,3 +213,30 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     }
     EXPECT_EQ(host.exitStatus(20), 0);
 }
+
+TEST(WindowGuest, UnreachableRelayEndsWithOneLine) {
+    const int port = freeLoopbackPort();
+    Host guest({"--window", "--join", "http://127.0.0.1:" + std::to_string(port) + "/guest.html#room=abcdefghijklmnopqrstuv"});
+    ASSERT_EQ(guest.exitStatus(30), 1);
+    const auto lines = guest.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay", 0), 0u) << lines[0];
+}
+
+TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    Host host({"--window", "--host", "--relay", relay.url()});
+    const std::string invite = host.waitFor("guest\\.html#room=", 30);
+    ASSERT_NE(invite, "");
+    const std::string link = invite.substr(invite.find("http://"));
+    // The relay comes from the link itself.
+    Host guest({"--window", "--join", link});
+    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 20), "");
+    guest.signal(SIGTERM);
+    EXPECT_EQ(guest.exitStatus(20), 0);
+}
