@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/message_text.h"
+
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
 #endif
@@ -19,8 +21,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         } else {
             line.action = CommandLine::Action::Refuse;
             const bool option = !arg.empty() && arg[0] == '-';
-            line.error = std::string("tolmark: ") + (option ? "unknown option '" : "unexpected argument '") + arg +
-                         "' (tolmark --help lists the options)";
+            line.error = std::string("tolmark: ") + (option ? "unknown option " : "unexpected argument ") +
+                         quoteForMessage(arg, 40, '\'') + " (tolmark --help lists the options)";
             return line;
         }
     }

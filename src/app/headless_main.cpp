@@ -12,6 +12,8 @@
 
 #include "app/headless/driver.h"
 #include "app/headless/script.h"
+#include "app/message_text.h"
+#include "app/standard_streams.h"
 
 namespace {
 constexpr int kBadUsage = 2;
@@ -51,19 +53,20 @@ int run(int argc, char** argv) {
     std::ifstream file(scriptPath, std::ios::binary);
     std::error_code ignored;
     if (!file || std::filesystem::is_directory(scriptPath, ignored))
-        return usage("cannot read the script " + quoteForMessage(scriptPath));
-    std::vector<ScriptStep> steps;
+        return usage("cannot read the script " + quoteForMessage(scriptPath, kPathShown));
+    // The script is read as the game takes its keys: a bad line is found when
+    // the run reaches it.
     try {
-        steps = readScript(file);
+        return runHeadlessToDir(file, options, out);
     } catch (const ScriptError& error) {
-        std::cerr << quoteForMessage(scriptPath) << ": " << error.what() << "\n";
+        std::cerr << quoteForMessage(scriptPath, kPathShown) << ": " << error.what() << "\n";
         return kBadUsage;
     }
-    return runHeadlessToDir(std::move(steps), options, out);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    openMissingStandardStreams();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

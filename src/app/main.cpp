@@ -1,6 +1,8 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -13,6 +15,7 @@
 #endif
 
 #include "app/command_line.h"
+#include "app/standard_streams.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -35,28 +38,29 @@ namespace {
     std::_Exit(status);
 }
 
-}  // namespace
+// --help and --version: a text that did not reach its reader is a failure.
+int answer(const std::string& text, const char* what) {
+    errno = 0;
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    const int error = errno;
+    std::cerr << "tolmark: cannot write the " << what << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+              << "\n";
+    return 1;
+}
 
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.action) {
-        case CommandLine::Action::Help: std::cout << usageText(); return 0;
-        case CommandLine::Action::Version: std::cout << versionText(); return 0;
+        case CommandLine::Action::Help: return answer(usageText(), "help");
+        case CommandLine::Action::Version: return answer(versionText(), "version");
         case CommandLine::Action::Refuse: std::cerr << line.error << "\n"; return kUsageStatus;
         case CommandLine::Action::Play: break;
     }
-    std::unique_ptr<Backend> window;
+    const std::unique_ptr<Backend> window = openSdlBackend(line.fullScreen);
+    // From here on the window stays open to the end: leaveNow, never its teardown.
     try {
-        window = openSdlBackend(line.fullScreen);
-    } catch (const SdlUnavailable& e) {
-        std::cerr << "tolmark: " << e.what() << "\n";
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "tolmark: out of memory\n";
-        return 1;
-    }
-    installBackend(window.get());
-    try {
+        installBackend(window.get());
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
@@ -68,4 +72,24 @@ int main(int argc, char** argv) {
         leaveNow(1);
     }
     leaveNow(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    openMissingStandardStreams();
+    // Every allocation of the run, the command line's and the window's
+    // included, ends here when it fails.
+    try {
+        return play(argc, argv);
+    } catch (const SdlUnavailable& e) {
+        std::cerr << "tolmark: " << e.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tolmark: out of memory\n";
+        leaveNow(1);
+    } catch (const std::exception& e) {
+        std::cerr << "tolmark: " << e.what() << "\n";
+        leaveNow(1);
+    }
 }
