@@ -14,7 +14,7 @@ out_of_memory=0
 limit=20000
 while [ "$limit" -le 60000 ]; do
     set +e
-    (ulimit -v "$limit"; exec env SDL_AUDIODRIVER=dummy timeout -s KILL 20 "$GAME" --window) >/dev/null 2>"$work/game.err"
+    (ulimit -v "$limit"; exec env SDL_AUDIODRIVER=dummy timeout -s KILL 8 "$GAME" --window) >/dev/null 2>"$work/game.err"
     status=$?
     set -e
     echo "limit $limit KiB: status $status: $(tail -n1 "$work/game.err" | cut -c1-100)"
