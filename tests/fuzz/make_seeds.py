@@ -63,6 +63,14 @@ key 9 9 9 0
 wait 30
 key x
 """),
+    # Blue flat at 70 m/s, Red flat at 30 m/s: both shells strike the ground
+    # in the same step (step 19), one explosion picture for both; F1 ends it.
+    "match_both_strike_ground": (1, """\
+key a w w w w w w w Space
+key 5 9 9 9 0
+wait 30
+key F1
+"""),
     # Both hit with the same shot: "Noone won, both won".
     "match_both_won": (1, """\
 key w w w w w w w w w a w w w w w w w Space
