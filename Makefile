@@ -5,7 +5,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: all game deps deps-game deps-test deps-normal deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
 .PHONY: web deps-web serve-web bench-web
 
 all: game
@@ -15,6 +15,12 @@ deps:
 	@bash tools/install-deps.sh
 deps-game:
 	@bash tools/install-deps.sh game
+# What a suite needs: the tests' frameworks and tools; the normal suite also
+# builds and runs the page. Only make windows and its tests need the Windows set.
+deps-test:
+	@bash tools/install-deps.sh game test
+deps-normal:
+	@bash tools/install-deps.sh game test web
 deps-windows:
 	@bash tools/install-deps.sh game windows
 
@@ -35,12 +41,12 @@ run: build
 
 test: test-normal test-sanitize test-fuzz test-windows
 
-test-normal: deps
+test-normal: deps-normal
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600 -LE windows
 
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOLMARK_WERROR=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_TESTS=ON -DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -53,7 +59,7 @@ test-sanitize: deps
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
 FUZZ_JOBS ?= 1
-test-fuzz: deps
+test-fuzz: deps-test
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLMARK_FUZZ=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-fuzz --target game_fuzzer -j$(JOBS)
@@ -63,13 +69,13 @@ test-fuzz: deps
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 
 # What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
-fuzz-coverage: deps
+fuzz-coverage: deps-test
 	bash tests/fuzz/coverage.sh build-fuzz-cov
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-bench build-fuzz build-fuzz-cov $(WEB_BUILD) $(WIN_BUILD)
 
-bench: deps
+bench: deps-test
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLMARK_BENCH=ON -DTOLMARK_TESTS=OFF -DTOLMARK_SDL=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j$(JOBS)
 	bash tools/run-benchmarks.sh build-bench
@@ -92,7 +98,7 @@ package: build
 	@ls $(BUILD)/tolmark_*.deb
 
 # The README's pictures (docs/screenshots/*.png), drawn by the headless driver.
-screenshots: deps
+screenshots: deps-test
 	CMAKE_FLAGS="-DTOLMARK_HEADLESS=ON $(CMAKE_FLAGS)" bash tools/make-screenshots.sh $(BUILD)
 
 # --- The game in a browser -----------------------------------------------------

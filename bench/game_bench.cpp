@@ -8,7 +8,7 @@
 #include "app/headless/driver.h"
 #include "field/explosion.h"
 #include "field/terrain.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "plain_report.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"

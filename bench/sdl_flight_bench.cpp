@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "plain_report.h"
 #include "platform/console.h"
 #include "sdl_bench_support.h"

@@ -11,12 +11,8 @@ if(NOT TOLMARK_ICON_TOOL)
                       "(make web builds it and passes it).")
 endif()
 
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-list(APPEND web_sources ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
-
+# tolmark_web and tolmark-web themselves are declared with the other libraries.
 set(web_dir ${CMAKE_BINARY_DIR}/web)
-add_executable(tolmark-web ${web_sources})
-target_link_libraries(tolmark-web PRIVATE tolmark_game)
 set_target_properties(tolmark-web PROPERTIES
   OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 target_link_options(tolmark-web PRIVATE -fexceptions

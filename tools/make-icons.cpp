@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/standard_streams.h"
+#include "app/standard_streams/standard_streams.h"
 #include "platform/icon_picture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "app/headless/driver.h"
 #include "app/headless/script.h"
-#include "app/message_text.h"
-#include "app/standard_streams.h"
+#include "app/message_text/message_text.h"
+#include "app/standard_streams/standard_streams.h"
 
 namespace {
 constexpr int kBadUsage = 2;

@@ -14,8 +14,8 @@
 #include <windows.h>
 #endif
 
-#include "app/command_line.h"
-#include "app/standard_streams.h"
+#include "app/command_line/command_line.h"
+#include "app/standard_streams/standard_streams.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/game_state.h"
-#include "game/key_wait.h"
-#include "game/ranges.h"
+#include "state/game_state.h"
+#include "state/key_wait.h"
+#include "state/ranges.h"
 #include "platform/console.h"
 
 namespace {
@@ -16,11 +16,11 @@ bool boundTo(const std::string& key, const FixedText<2>& binding) {
 }
 
 float stepAngle(double angle, double step) {
-    return wrapInto(static_cast<float>(angle + step), -180, 180);
+    return wrapInto(static_cast<float>(angle + step), kAngleLow, kAngleHigh);
 }
 
 float stepSpeed(double speed, double step) {
-    return clampInto(static_cast<float>(speed + step), 0, 500);
+    return clampInto(static_cast<float>(speed + step), kSpeedLow, kSpeedHigh);
 }
 
 void apply(Side s, KeyAction action) {

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 
 namespace {
 // The left read-out is centred on column 15, the right one on column 65.

@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/game_state.h"
-#include "game/key_wait.h"
-#include "game/ranges.h"
+#include "state/game_state.h"
+#include "state/key_wait.h"
+#include "state/ranges.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 
 namespace {
 constexpr int kMenuTop = 10;

@@ -5,9 +5,8 @@
 
 #include "field/fortress.h"
 #include "field/terrain.h"
-#include "game/pi.h"
+#include "state/pi.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 
 namespace {
 

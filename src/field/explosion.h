@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // which: 1 the Right shell's explosion alone, 2 the Left one's, 3 both.
 void drawExplosion(float xL, float yL, double sizeL, float xR, float yR, double sizeR, int which);

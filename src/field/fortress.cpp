@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 
 namespace {
 

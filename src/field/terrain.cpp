@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "field/fortress.h"
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/console.h"
 
 namespace {
@@ -16,13 +16,13 @@ constexpr PerSide<float> kPennantColour{9, 4};
 // The three numbers of a new landscape, drawn in this order: amplitude, slope, offset.
 void rollTerrain() {
     randomize(timerSeconds());
-    game.terrainAmplitude = static_cast<float>(static_cast<double>(rnd()) * 350 / 2);
+    game.terrainAmplitude = static_cast<float>(static_cast<double>(rnd()) * kBattleScreenHeight / 2);
     game.terrainSlope = static_cast<float>(static_cast<double>(rnd()) * static_cast<double>(0.3f) -
                                            static_cast<double>(0.15f));
     game.terrainOffset = static_cast<float>(static_cast<double>(rnd()) * 30 + 10);
     // Whichever end of the field lies higher sits at the offset level.
     if (game.terrainSlope < 0) {
-        game.terrainOffset = static_cast<float>(-static_cast<double>(game.terrainSlope) * 640 +
+        game.terrainOffset = static_cast<float>(-static_cast<double>(game.terrainSlope) * kScreenWidth +
                                                 static_cast<double>(game.terrainOffset));
     }
 }
@@ -38,7 +38,7 @@ void drawPlinth(Side side) {
 
 float groundHeight(float x) {
     const double base = static_cast<double>(x) * game.terrainSlope + game.terrainOffset + 175;
-    const double wave = static_cast<double>(game.terrainAmplitude) * std::cos(static_cast<double>(x) * 2 * kPi / 640) / 2;
+    const double wave = static_cast<double>(game.terrainAmplitude) * std::cos(static_cast<double>(x) * 2 * kPi / kScreenWidth) / 2;
     return static_cast<float>(base + wave);
 }
 
@@ -53,7 +53,7 @@ void setUpBattlefield(float newTerrain) {
     drawFortress(kTowerLeft[Right], groundHeight(kTowerLeft[Right]), kPennantColour[Right]);
 
     // Painted last, so the ground covers whatever lies below its surface.
-    for (float x = 0; x <= 640; x = static_cast<float>(static_cast<double>(x) + 1)) {
-        drawLine(x, 350, x, groundHeight(x), kGrass);
+    for (float x = 0; x <= kScreenWidth; x = static_cast<float>(static_cast<double>(x) + 1)) {
+        drawLine(x, kBattleScreenHeight, x, groundHeight(x), kGrass);
     }
 }

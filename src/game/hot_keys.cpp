@@ -1,7 +1,7 @@
 #include "game/hot_keys.h"
 
 #include "controls/key_menu.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/key_menu.h"
-#include "game/game_state.h"
-#include "game/key_wait.h"
+#include "state/game_state.h"
+#include "state/key_wait.h"
 #include "platform/console.h"
 
 namespace {

@@ -3,11 +3,10 @@
 #include "controls/aim_input.h"
 #include "controls/aim_panel.h"
 #include "field/terrain.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/hot_keys.h"
-#include "game/pi.h"
+#include "state/pi.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 #include "shot/flight.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/hot_keys.h"
-#include "game/key_wait.h"
+#include "state/key_wait.h"
 #include "game/match_setup.h"
 #include "game/round_loop.h"
 #include "game/title_banner.h"

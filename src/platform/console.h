@@ -9,7 +9,15 @@
 #include <string>
 #include <string_view>
 
+// The rounding rule every computed pixel, column, colour and index follows.
+#include "platform/rounding.h"
+
 enum ScreenMode { TextScreen, TitleScreen, BattleScreen };
+
+// The graphics screens in pixels: the title's 640×480 and the battle's 640×350.
+constexpr int kScreenWidth = 640;
+constexpr int kTitleScreenHeight = 480;
+constexpr int kBattleScreenHeight = 350;
 
 // 16-bit dot pattern; bit 15 belongs to the first pixel of a line.
 using LineStyle = std::uint16_t;

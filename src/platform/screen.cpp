@@ -34,8 +34,8 @@ struct ModeShape {
 
 ModeShape shapeOf(ScreenMode mode) {
     switch (mode) {
-        case TitleScreen: return {TitleScreen, 480, 30, 16, 15};
-        case BattleScreen: return {BattleScreen, 350, 25, 14, 15};
+        case TitleScreen: return {TitleScreen, kTitleScreenHeight, 30, 16, 15};
+        case BattleScreen: return {BattleScreen, kBattleScreenHeight, 25, 14, 15};
         default: return {TextScreen, 400, 25, 16, 7};
     }
 }
@@ -43,7 +43,7 @@ ModeShape shapeOf(ScreenMode mode) {
 void applyMode(Screen& s, ScreenMode mode) {
     const ModeShape shape = shapeOf(mode);
     s.mode = shape.mode;
-    s.width = 640;
+    s.width = kScreenWidth;
     s.height = shape.height;
     s.cols = 80;
     s.rows = shape.rows;

@@ -21,7 +21,7 @@ constexpr std::array<Rgb, 16> kPalette{{
 
 struct Screen {
     ScreenMode mode = TextScreen;
-    int width = 640;
+    int width = kScreenWidth;
     int height = 400;
     int rows = 25;        // text grid
     int cols = 80;

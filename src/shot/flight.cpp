@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
-#include "game/ranges.h"
+#include "state/game_state.h"
+#include "state/ranges.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 #include "shot/impacts.h"
 #include "shot/scoring.h"
 
@@ -17,7 +16,9 @@ namespace {
 // used in double arithmetic.
 const double kTimeStep = static_cast<double>(0.1f);
 const double kGravity = static_cast<double>(9.80665f);
-constexpr double kScreenBottom = 350;
+constexpr double kScreenBottom = kBattleScreenHeight;
+// The newest segment comes first; these age after it.
+constexpr int kAgeingSegments = 4;
 
 // A far-off shell must not wrap around the 16-bit rings and reappear on the
 // other side: its offset stops at the nearest bound.
@@ -28,7 +29,7 @@ std::int16_t toOffset(double value) {
     return static_cast<std::int16_t>(r);
 }
 
-int slotBack(int k) { return roundToInt(wrapInto(static_cast<float>(game.trackIndex - k), 1, 100)); }
+int slotBack(int k) { return roundToInt(wrapInto(static_cast<float>(game.trackIndex - k), 1, kRingSlots)); }
 
 double pointX(Side side, int slot) { return static_cast<double>(game.launch.muzzle[side].x) + game.trackX[side][slot]; }
 double pointY(Side side, int slot) { return static_cast<double>(game.launch.muzzle[side].y) - game.trackY[side][slot]; }
@@ -63,7 +64,7 @@ void drawSegment(Side side, int from, int to, int colour) {
 void drawTrail(Side side) {
     const auto& colours = game.explosionColours[side];
     drawSegment(side, slotBack(0), slotBack(1), colours[0]);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kAgeingSegments; ++i) {
         const int age = roundToInt(game.trailAge[i]);
         const int from = slotBack(age);
         const int to = slotBack(age - 1);
@@ -89,8 +90,9 @@ void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double sp
     game.fortressHit = {false, false};
     const float trailLength = game.trailAge[roundToInt(game.trailAgeCount - 1)];
     game.shellLife = {trailLength, trailLength};
-    // Old positions of the previous shot must never show in the new trail.
-    for (int i = 0; i <= 13; ++i) {
+    // Old positions of the previous shot must never show in the new trail:
+    // the newest slot and the trail's length of slots before it.
+    for (int i = 0; i <= roundToInt(trailLength); ++i) {
         const int slot = slotBack(i);
         for (Side side : {Left, Right}) {
             game.trackX[side][slot] = 0;
@@ -102,7 +104,7 @@ void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double sp
     for (;;) {
         pollHotKeys();
         t += kTimeStep;
-        game.trackIndex = static_cast<std::int16_t>(roundToInt(wrapInto(static_cast<float>(game.trackIndex + 1), 1, 100)));
+        game.trackIndex = static_cast<std::int16_t>(roundToInt(wrapInto(static_cast<float>(game.trackIndex + 1), 1, kRingSlots)));
         for (Side side : {Left, Right}) {
             advanceShell(side, angle[side], game.launch.speed[side], wind, t);
             drawTrail(side);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Where the guns' muzzles stand over the current ground. The ground is taken
 // at 50 and 643, not under the muzzles themselves.

@@ -4,9 +4,8 @@
 
 #include "field/explosion.h"
 #include "field/terrain.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 
 namespace {
 

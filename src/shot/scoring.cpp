@@ -1,6 +1,6 @@
 #include "shot/scoring.h"
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 
 namespace {

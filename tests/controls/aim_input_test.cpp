@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controls/aim_input.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"

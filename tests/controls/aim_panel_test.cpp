@@ -3,7 +3,7 @@
 #include <string>
 
 #include "controls/aim_panel.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"

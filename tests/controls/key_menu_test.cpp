@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "controls/key_menu.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 #include "support/headless_test.h"
 #include "support/round_setup.h"

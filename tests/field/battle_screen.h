@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle_screen.h"
-#include "platform/rounding.h"
+#include "platform/console.h"
 #include "support/step_recorder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "battle_screen.h"
-#include "platform/rounding.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/start_up.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
@@ -47,8 +47,10 @@ public:
 
     void present(const Screen& screen) override {
         check();
-        const int height = screen.mode == TitleScreen ? 480 : screen.mode == BattleScreen ? 350 : 400;
-        if (screen.width != 640 || screen.height != height ||
+        const int height = screen.mode == TitleScreen    ? kTitleScreenHeight
+                           : screen.mode == BattleScreen ? kBattleScreenHeight
+                                                         : 400;
+        if (screen.width != kScreenWidth || screen.height != height ||
             screen.pixels.size() != static_cast<std::size_t>(screen.width) * screen.height ||
             screen.cells.size() != static_cast<std::size_t>(screen.rows) * screen.cols)
             violation("the framebuffer lost the size of its mode");

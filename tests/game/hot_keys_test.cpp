@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/hot_keys.h"
 #include "game/round_loop.h"
 #include "platform/console.h"

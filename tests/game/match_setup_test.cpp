@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/match_setup.h"
 #include "game/start_up.h"
 #include "platform/console.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"

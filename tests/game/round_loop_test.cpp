@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/console.h"
 #include "shot/flight.h"
 #include "support/headless_test.h"

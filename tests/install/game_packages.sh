@@ -31,15 +31,34 @@ if ! cmake -S "$source_dir" -B "$tmp/game" -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLES
 fi
 
 # The files: paths the configuration stored, headers the game's objects were
-# built from (the compilers' dependency files), libraries its programs link.
+# built from (the compilers' dependency files, which Ninja keeps in its own
+# log), libraries its programs link.
+targets=(tolmark tolmark_sdl tolmark_game tolmark_shot tolmark_field tolmark_controls tolmark_state
+         tolmark_platform tolmark_command_line tolmark-make-icons)
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+if [[ $generator == Ninja* ]] && ! command -v ninja >/dev/null; then
+  echo "SKIPPED: the build is Ninja's and there is no ninja to read its dependencies"; exit 77
+fi
 {
   grep -o '/usr/[^;: ]*' "$tmp/game/CMakeCache.txt" || true
-  for target in tolmark tolmark_sdl tolmark_game tolmark_shot tolmark_field tolmark_controls tolmark_state \
-                tolmark_platform tolmark_command_line tolmark-make-icons; do
-    [ -d "$build/CMakeFiles/$target.dir" ] || continue
-    find "$build/CMakeFiles/$target.dir" -name '*.d' -exec cat {} + | tr ' \\' '\n\n' | grep '^/usr/' || true
-    [ -f "$build/CMakeFiles/$target.dir/link.txt" ] && tr ' ' '\n' <"$build/CMakeFiles/$target.dir/link.txt" | grep '^/usr/'
-  done
+  if [[ $generator == Ninja* ]]; then
+    # Each object, then its headers indented; only the game's objects count.
+    ninja -C "$build" -t deps | awk -v targets=" ${targets[*]} " '
+      /^[^ \t]/ { dir = $1; sub(/^CMakeFiles\//, "", dir); sub(/\.dir\/.*$/, "", dir); keep = index(targets, " " dir " ") > 0; next }
+      keep && NF { print $1 }' | grep '^/usr/' || true
+    for target in "${targets[@]}"; do
+      ninja -C "$build" -t query "$target" >/dev/null 2>&1 || continue
+      ninja -C "$build" -t commands "$target" | tail -n 1 | tr ' ' '\n' | grep '^/usr/' || true
+    done
+  else
+    for target in "${targets[@]}"; do
+      [ -d "$build/CMakeFiles/$target.dir" ] || continue
+      find "$build/CMakeFiles/$target.dir" -name '*.d' -exec cat {} + | tr ' \\' '\n\n' | grep '^/usr/' || true
+      if [ -f "$build/CMakeFiles/$target.dir/link.txt" ]; then
+        tr ' ' '\n' <"$build/CMakeFiles/$target.dir/link.txt" | grep '^/usr/' || true
+      fi
+    done
+  fi
 } | sort -u >"$tmp/files"
 [ -s "$tmp/files" ] || fail "no files found to check"
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_state.h"
-#include "game/pi.h"
+#include "state/game_state.h"
+#include "state/pi.h"
 #include "platform/console.h"
-#include "platform/rounding.h"
 #include "platform/screen.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"

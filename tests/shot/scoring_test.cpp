@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/headless/driver.h"
-#include "game/key_wait.h"  // waitForKey, for programs of a test's own
+#include "state/key_wait.h"  // waitForKey, for programs of a test's own
 
 // The UTF-8 text in code page 437, as the game holds it; fails the test for a
 // character outside code page 437.

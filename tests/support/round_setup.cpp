@@ -1,6 +1,6 @@
 #include "support/round_setup.h"
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/hot_keys.h"
 #include "game/match_setup.h"
 #include "game/round_loop.h"

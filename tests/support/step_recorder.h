@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"

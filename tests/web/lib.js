@@ -173,6 +173,23 @@ async function openGame(expectedDir) {
             else await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
             await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
         },
+        // Holds a key down (a keydown alone); with { repeat: true } it is one
+        // of the browser's own repeats of a held key instead.
+        async down(name, { repeat = false } = {}) {
+            const k = namedKeys[name] || keyOfCharacter(name);
+            const base = {
+                key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode,
+                modifiers: k.shift ? 8 : 0, autoRepeat: repeat,
+            };
+            if (k.text) await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: k.text, unmodifiedText: k.text, ...base });
+            else await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...base });
+        },
+        async up(name) {
+            const k = namedKeys[name] || keyOfCharacter(name);
+            await cdp.send('Input.dispatchKeyEvent', {
+                type: 'keyUp', key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode,
+            });
+        },
         // Types the characters of a text (or the keys of a list of names) one
         // by one, each once the game has taken the one before (its buffer
         // holds 16 keys).

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/headless/script.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/message_text.h"
+#include "app/message_text/message_text.h"
 #include "platform/headless/headless_backend.h"
 
 struct ScriptStep {

@@ -172,6 +172,7 @@ SdlBackend::SdlBackend(bool fullScreen)
     }
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
+    repeater_.setTiming(systemKeyRepeat(window_));
 
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
@@ -321,6 +322,8 @@ void SdlBackend::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
+            // The keys' releases go elsewhere now.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) repeater_.releaseAll();
             redrawNeeded_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -329,34 +332,57 @@ void SdlBackend::handle(const SDL_Event& event) {
             presenter_->deviceLost();
             redrawNeeded_ = true;
             break;
-        case SDL_KEYDOWN: {
-            textToSkip_.clear();
-            if (isFullScreenToggle(event.key.keysym)) {
-                if (event.key.repeat == 0) toggleFullScreen();
-                break;
-            }
-            const std::string key = keyForKeyDown(event.key.keysym);
-            if (key.empty()) break;
-            if (textRepeatsKeyDown(event.key.keysym)) textToSkip_ = key;
-            deliverKey(key);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            const std::string keys = typedTextToCp437(event.text.text);
-            const bool repeat = !textToSkip_.empty() && keys == textToSkip_;
-            textToSkip_.clear();
-            if (repeat) break;
-            for (char c : keys) deliverKey(std::string(1, c));
-            break;
-        }
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_KEYUP: repeater_.release(std::to_string(event.key.keysym.scancode)); break;
+        case SDL_TEXTINPUT: handleText(event.text); break;
         default: break;
     }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (isFullScreenToggle(event.keysym)) {
+        if (event.repeat == 0) toggleFullScreen();
+        return;
+    }
+    if (event.repeat != 0) {
+        skipText_ = true;
+        return;
+    }
+    const std::string id = std::to_string(event.keysym.scancode);
+    const std::string key = keyForKeyDown(event.keysym);
+    if (key.empty()) {
+        awaitingText_ = id;
+        return;
+    }
+    if (textRepeatsKeyDown(event.keysym)) textToSkip_ = key;
+    repeater_.press(id, key, now());
+}
+
+void SdlBackend::handleText(const SDL_TextInputEvent& event) {
+    const std::string keys = typedTextToCp437(event.text);
+    const bool skip = skipText_ || (!textToSkip_.empty() && keys == textToSkip_);
+    const std::string id = std::move(awaitingText_);
+    textToSkip_.clear();
+    awaitingText_.clear();
+    skipText_ = false;
+    if (skip) return;
+    // The text of a key press repeats with the key; text from elsewhere (an
+    // input method's word) is typed once.
+    if (!id.empty() && keys.size() == 1) {
+        repeater_.press(id, keys, now());
+        return;
+    }
+    for (char c : keys) deliverKey(std::string(1, c));
 }
 
 void SdlBackend::takeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     if (windowLost()) throw ProgramEnd{"window closed"};
+    repeater_.pump(now());
 }
 
 void SdlBackend::pumpEvents() {
@@ -365,6 +391,7 @@ void SdlBackend::pumpEvents() {
 }
 
 void SdlBackend::waitForEvents(double seconds) {
+    seconds = std::min(seconds, repeater_.nextKeyDue(now()) - now());
     if (!(seconds > 0)) return;
     // The first wait after the first frame: the time to go full-screen.
     if (!fullScreenAsked_ && framesShown_ > 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/key_repeat.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_backend.h"
@@ -47,8 +48,11 @@ private:
     // takeEvents, and the redraw they ask for.
     void pumpEvents();
     void handle(const SDL_Event& event);
-    // Blocks for at most seconds until an event comes, and takes it.
+    // Blocks for at most seconds (and not past the next key repeat) until an
+    // event comes, and takes it.
     void waitForEvents(double seconds);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    void handleText(const SDL_TextInputEvent& text);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
     void askFullScreen();
@@ -84,6 +88,12 @@ private:
     std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
     std::uint64_t framesShown_ = 0;
     std::vector<double>* frameLog_ = nullptr;
+    // Every held key repeats on its own; the system's repeats are dropped.
+    KeyRepeater repeater_;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;
+    // The text input after a system repeat of a key belongs to that repeat.
+    bool skipText_ = false;
+    // The key just pressed whose text input gives its key text.
+    std::string awaitingText_;
 };

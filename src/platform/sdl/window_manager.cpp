@@ -5,6 +5,10 @@
 #include <dlfcn.h>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -123,4 +127,33 @@ void leaveQuietlyWhenTheDisplayGoes() {
     const auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(x11Function("XSetIOErrorHandler"));
     if (setIoErrorHandler != nullptr) setIoErrorHandler(&leaveOnDisplayLoss);
 #endif
+}
+
+RepeatTiming systemKeyRepeat(SDL_Window* window) {
+    RepeatTiming timing;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!x11Window(window, info)) return timing;
+    using GetRate = Bool (*)(Display*, unsigned int, unsigned int*, unsigned int*);
+    const auto getRate = reinterpret_cast<GetRate>(x11Function("XkbGetAutoRepeatRate"));
+    // XkbUseCoreKbd: the keyboard the server types with.
+    constexpr unsigned int kCoreKeyboard = 0x0100;
+    unsigned int delay = 0, interval = 0;
+    if (getRate != nullptr && getRate(info.info.x11.display, kCoreKeyboard, &delay, &interval)) {
+        timing = {delay / 1000.0, interval / 1000.0};
+    }
+#elif defined(_WIN32)
+    (void)window;
+    // The control panel's settings: the delay 0..3 in quarter seconds after
+    // the first, the speed 0..31 from about 2.5 to about 30 a second.
+    int delay = 0;
+    DWORD speed = 0;
+    if (SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0) &&
+        SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0)) {
+        timing = {(delay + 1) * 0.25, 1.0 / (2.5 + static_cast<double>(speed) * 27.5 / 31.0)};
+    }
+#else
+    (void)window;
+#endif
+    return sanitizedTiming(timing);
 }

@@ -6,6 +6,8 @@
 // in the .cpp.
 #include <SDL.h>
 
+#include "platform/key_repeat.h"
+
 // False on an X server without a window manager (a virtual server, say):
 // there a window as large as the desktop is all that full screen can be, and
 // asking for more only costs time. True elsewhere and when in doubt.
@@ -25,3 +27,7 @@ bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window);
 // ends the program with status 0, as closing the window does, instead of
 // Xlib's message and status 1.
 void leaveQuietlyWhenTheDisplayGoes();
+
+// The desktop's key repeat delay and rate where it tells them (X11, Windows);
+// elsewhere the usual 500 ms and 30 a second.
+RepeatTiming systemKeyRepeat(SDL_Window* window);

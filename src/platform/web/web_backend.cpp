@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/web/keys.h"
@@ -49,11 +50,14 @@ public:
 
 private:
     static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onKeyUp(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onBlur(int eventType, const EmscriptenFocusEvent* event, void* self);
     bool takeKey(const EmscriptenKeyboardEvent& event);
     // Puts the frame (with the input cursor, when it blinks on) on the canvas
     // if it differs from the one shown.
     void show(const Screen& screen);
-    // Lets the browser run for at most seconds (a key ends it early).
+    // Lets the browser run for at most seconds (a key or a key repeat ends
+    // it early), then types the repeats due.
     void pause(double seconds);
 
     std::vector<std::uint8_t> shown_;       // the frame as last drawn, palette indexes
@@ -66,20 +70,44 @@ private:
     // while the context does not run.
     bool lastOnAudio_ = false;
     double lastSoundEnd_ = -std::numeric_limits<double>::infinity();
+    // Every held key repeats on its own; the browser's repeats are dropped.
+    // Browsers tell no repeat rate, so it is the usual one.
+    KeyRepeater repeater_;
 };
 
 WebBackend::WebBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyUp);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onBlur);
 }
 
 WebBackend::~WebBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     page::silence();
 }
 
 EM_BOOL WebBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     // True stops the browser's own action (help, scrolling, focus, going back).
     return static_cast<WebBackend*>(self)->takeKey(*event) ? EM_TRUE : EM_FALSE;
+}
+
+// The key's place on the keyboard names it; a key without one (some
+// on-screen keyboards) goes by its meaning.
+std::string heldKeyId(const EmscriptenKeyboardEvent& event) {
+    return event.code[0] != '\0' ? std::string(event.code) : std::string("key:") + event.key;
+}
+
+EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* self) {
+    static_cast<WebBackend*>(self)->repeater_.release(heldKeyId(*event));
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    // The keys' releases go elsewhere now.
+    static_cast<WebBackend*>(self)->repeater_.releaseAll();
+    return EM_FALSE;
 }
 
 bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
@@ -94,14 +122,19 @@ bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     }
     const std::string text = keyForPageKey(key);
     if (text.empty()) return false;
-    deliverKey(text);
+    // The browser's repeats are taken (its own action stays stopped) but
+    // typed by the repeater instead.
+    if (event.repeat != 0) return true;
+    repeater_.press(heldKeyId(event), text, now());
     page::wake();
     return true;
 }
 
 void WebBackend::pause(double seconds) {
+    seconds = std::min(seconds, repeater_.nextKeyDue(now()) - now());
     page::wait(std::max(seconds, 0.0) * 1000.0);
     lastWaitEnd_ = now();
+    repeater_.pump(lastWaitEnd_);
 }
 
 bool WebBackend::presentDue() {
@@ -212,6 +245,8 @@ int WebBackend::runShellCommand(std::string_view command) {
 // For tests that type faster than the game reads: how many keys wait in the
 // buffer. Nothing of the page calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE int tolmark_buffered_keys() { return bufferedKeys(); }
+// For tests of held keys: how many keys have been typed so far.
+extern "C" EMSCRIPTEN_KEEPALIVE double tolmark_key_presses() { return static_cast<double>(keyPresses()); }
 
 std::unique_ptr<Backend> openWebBackend() { return std::make_unique<WebBackend>(); }
 

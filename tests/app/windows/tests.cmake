@@ -17,8 +17,8 @@ if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND)
 
   add_test(NAME windows_prefix COMMAND bash ${windows_dir}/make_prefix.sh ${wine_dir})
   set_tests_properties(windows_prefix PROPERTIES
-    FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix LABELS windows
-    SKIP_RETURN_CODE 77 TIMEOUT 600)
+    ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix
+    LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 600)
 
   set(wine_env "EXE=${TOLMARK_WINDOWS_EXE};WINE_DIR=${wine_dir};GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
   foreach(name title close)

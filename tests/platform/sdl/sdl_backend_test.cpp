@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "field/terrain.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/cp437.h"
 #include "platform/backend.h"
 #include "platform/console.h"

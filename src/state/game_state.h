@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/fixed_text.h"
+#include "state/fixed_text.h"
 
 enum Side { Left = 0, Right = 1 };  // Left: blue, player 1; Right: red, player 2
 
@@ -19,8 +19,12 @@ enum class KeyAction { ToggleField = 1, PlusOne, MinusOne, PlusFive, MinusFive, 
 // Six keys in KeyAction order, each a blank followed by the key's character.
 using KeyBindings = Table<FixedText<2>, 1, 6>;
 
+// The length of a shell's trail in steps, the last of its ages (trailAge).
+constexpr float kTrailLength = 13;
 // A shell's life while it flies; once it strikes, the life counts down as its trail fades.
-constexpr float kInFlight = 13;
+constexpr float kInFlight = kTrailLength;
+// The slots of each ring of track positions, numbered 1 to kRingSlots.
+constexpr int kRingSlots = 100;
 
 // A gun's muzzle on the screen.
 struct Muzzle {
@@ -72,12 +76,12 @@ struct GameState {
     float lineStyleCount = 3;
     PerSide<std::array<std::int16_t, 11>> explosionColours{{{15, 11, 9, 1, 0}, {15, 14, 12, 4, 0}}};
     float explosionColourCount = 5;
-    std::array<float, 11> trailAge{2, 4, 6, 10, 13};
+    std::array<float, 11> trailAge{2, 4, 6, 10, kTrailLength};
     float trailAgeCount = 5;
 
     // Shot
-    PerSide<Table<std::int16_t, 1, 100>> trackX{};
-    PerSide<Table<std::int16_t, 1, 100>> trackY{};
+    PerSide<Table<std::int16_t, 1, kRingSlots>> trackX{};
+    PerSide<Table<std::int16_t, 1, kRingSlots>> trackY{};
     std::int16_t trackIndex = 50;
     PerSide<float> shellLife{};  // kInFlight while the shell flies
     PerSide<float> shellX{};

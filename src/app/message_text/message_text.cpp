@@ -1,4 +1,4 @@
-#include "app/message_text.h"
+#include "app/message_text/message_text.h"
 
 #include <cstdio>
 

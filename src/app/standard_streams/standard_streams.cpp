@@ -1,4 +1,4 @@
-#include "app/standard_streams.h"
+#include "app/standard_streams/standard_streams.h"
 
 #ifndef _WIN32
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "game/key_wait.h"
+#include "state/key_wait.h"
 
 #include "platform/console.h"
 

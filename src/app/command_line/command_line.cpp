@@ -1,6 +1,6 @@
-#include "app/command_line.h"
+#include "app/command_line/command_line.h"
 
-#include "app/message_text.h"
+#include "app/message_text/message_text.h"
 
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
