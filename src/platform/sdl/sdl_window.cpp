@@ -126,6 +126,7 @@ SdlBackend::SdlBackend(bool fullScreen)
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string why;
+    sayOutOfMemoryWhenTheDisplayFails();
     if (int error = 0; !startVideo(why, error))
         cannotStart("no display to open the game window on (" + why + ")", error);
     // Full-screen, it is made as large as the desktop, so that it covers it
