@@ -1,5 +1,7 @@
 // tolmark-headless: runs the game with a key script on a virtual clock and
 // writes what it showed. See docs/headless.md.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +65,17 @@ int run(int argc, char** argv) {
         return kBadUsage;
     }
 }
+// With memory this short even the exception that would carry the failure to
+// main's handler may not be had (std::terminate, status 134): say it here.
+void outOfMemory() {
+    std::fputs("tolmark-headless: out of memory\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     openMissingStandardStreams();
     try {
         return run(argc, argv);

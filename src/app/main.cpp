@@ -74,9 +74,17 @@ int play(int argc, char** argv) {
     leaveNow(0);
 }
 
+// With memory this short even the exception that would carry the failure to
+// main's handler may not be had (std::terminate, status 134): say it here.
+void outOfMemory() {
+    std::fputs("tolmark: out of memory\n", stderr);
+    leaveNow(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
     openMissingStandardStreams();
     // Every allocation of the run, the command line's and the window's
     // included, ends here when it fails.

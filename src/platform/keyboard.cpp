@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <list>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
@@ -18,7 +18,9 @@ struct Trap {
 };
 
 struct Keyboard {
-    std::deque<std::string> buffer;
+    // A list, not a deque: this record is made before main, where a deque's
+    // first allocation failing for want of memory could only abort.
+    std::list<std::string> buffer;
     // Checked in this order, so F1 wins over a menu key pressed at the same time.
     std::array<Trap, 3> traps{{{scan::F1, {}}, {scan::F11, {}}, {scan::F12, {}}}};
     int deferred = 0;

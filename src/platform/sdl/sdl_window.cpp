@@ -2,12 +2,14 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +113,36 @@ bool drawOnTheCpu() {
     return true;
 }
 
+#ifndef _WIN32
+// libX11 does not check every allocation while it loads its locale data:
+// under a memory limit it can fault there, inside SDL's start. While the
+// window opens, a fault that follows a failed allocation (errno ENOMEM) is
+// reported as what it is; any other fault goes on as before.
+void faultOnStart(int signal) {
+    if (errno == ENOMEM) {
+        constexpr char kMessage[] = "tolmark: out of memory\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        _exit(1);
+    }
+    std::signal(signal, SIG_DFL);  // the fault repeats and ends the program as usual
+}
+
+struct StartFaultGuard {
+    StartFaultGuard() {
+        previousSegv = std::signal(SIGSEGV, faultOnStart);
+        previousBus = std::signal(SIGBUS, faultOnStart);
+    }
+    ~StartFaultGuard() {
+        std::signal(SIGSEGV, previousSegv);
+        std::signal(SIGBUS, previousBus);
+    }
+    StartFaultGuard(const StartFaultGuard&) = delete;
+    StartFaultGuard& operator=(const StartFaultGuard&) = delete;
+    void (*previousSegv)(int);
+    void (*previousBus)(int);
+};
+#endif
+
 // A start that failed for want of memory is that, whatever SDL made of it:
 // its renderer, failing to allocate, says "Couldn't find matching render
 // driver". error: errno as the failed call left it.
@@ -126,6 +158,9 @@ SdlBackend::SdlBackend(bool fullScreen)
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string why;
+#ifndef _WIN32
+    const StartFaultGuard guard;
+#endif
     sayOutOfMemoryWhenTheDisplayFails();
     if (int error = 0; !startVideo(why, error))
         cannotStart("no display to open the game window on (" + why + ")", error);
