@@ -94,9 +94,34 @@ async function flight(game) {
                 `period median ${median(run).toFixed(2)} ms, min ${Math.min(...run).toFixed(2)}, max ${Math.max(...run).toFixed(2)}`);
 }
 
+// F1 as the very first key: from its keydown to the game hidden. The audio
+// context is made at load, so the first key only resumes it.
+async function firstKeyToHidden() {
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+        const game = await lib.openGame();
+        await game.page.addInitScript(() => {
+            window.addEventListener('keydown', () => { window.firstKeyAt = performance.now(); }, { capture: true, once: true });
+        });
+        await game.load();
+        await game.page.waitForTimeout(500);
+        await game.page.evaluate(() => {
+            const screen = document.getElementById('screen');
+            new MutationObserver(() => { if (screen.hidden) window.hiddenAt = performance.now(); })
+                .observe(screen, { attributes: true });
+        });
+        await game.press('F1');
+        await game.page.waitForFunction(() => window.hiddenAt !== undefined);
+        times.push(await game.page.evaluate(() => window.hiddenAt - window.firstKeyAt));
+        await game.close();
+    }
+    console.log(`F1 as the first key to the game hidden: median ${median(times).toFixed(1)} ms (of ${times.map(t => t.toFixed(1)).join(', ')})`);
+}
+
 lib.run(async () => {
     pageSize();
     await loadToFirstFrame();
+    await firstKeyToHidden();
     const game = await lib.openGame();
     try {
         await game.load();

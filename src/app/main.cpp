@@ -15,6 +15,7 @@
 #endif
 
 #include "app/command_line/command_line.h"
+#include "app/pads/pad_keys.h"
 #include "app/standard_streams/standard_streams.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
@@ -61,6 +62,7 @@ int play(int argc, char** argv) {
     // From here on the window stays open to the end: leaveNow, never its teardown.
     try {
         installBackend(window.get());
+        setPadKeys(padKeyText);
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.

@@ -1,6 +1,7 @@
 // Tolmark in a web page: the canvas, the page's keys and Web Audio.
 #include <memory>
 
+#include "app/pads/pad_keys.h"
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -9,6 +10,7 @@
 int main() {
     const std::unique_ptr<Backend> page = openWebBackend();
     installBackend(page.get());
+    setPadKeys(padKeyText);
     try {
         runGame();
     } catch (const ProgramEnd&) {

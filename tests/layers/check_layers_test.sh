@@ -96,4 +96,16 @@ for c in "${cases[@]}"; do
     fi
     mv "$planted.orig" "$planted"
 done
+
+# A source file that no library builds: a new folder without its library, a
+# file in a subfolder that its parent's library does not take.
+for file in opponent/plan.cpp platform/sdl/gamepad/pad.cpp; do
+    mkdir -p "$(dirname "$work/src/$file")"
+    echo 'int planted = 0;' > "$work/src/$file"
+    out=$(bash "$check" "$layers" "$work/src" 2>&1); status=$?
+    if [[ $status -ne 1 || $out != *"$work/src/$file:1: "* || $(wc -l <<< "$out") -ne 1 ]]; then
+        echo "FAIL: the check let $file pass unbuilt: status $status, said:"; echo "$out"; failed=1
+    fi
+    rm -f "$work/src/$file"
+done
 exit $failed

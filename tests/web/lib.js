@@ -42,21 +42,22 @@ const types = {
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the page's folder, and extra files under /expected/ (the headless
-// snapshots), on 127.0.0.1.
-function serve(root, expectedDir) {
+// Serves the page's folder on 127.0.0.1. While state.down is set it hangs up
+// on every request, as a server out of reach.
+function serve(root, state) {
     const server = http.createServer((request, response) => {
-        let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        let base = root;
-        if (name.startsWith('/expected/')) {
-            base = expectedDir;
-            name = name.slice('/expected'.length);
+        if (state.down) {
+            state.refused.push(request.url);
+            request.socket.destroy();
+            return;
         }
+        let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         if (name.endsWith('/')) name += 'index.html';
-        const file = path.join(base, path.normalize(name));
-        if (!file.startsWith(base)) {
+        const file = path.join(root, path.normalize(name));
+        if (!file.startsWith(root)) {
             response.writeHead(403).end();
             return;
         }
@@ -121,8 +122,11 @@ function keyOfCharacter(c) {
 
 // A page with the game, its console watched for errors, and a CDP session
 // that types keys as the keyboard itself would (a keydown with key, code
-// and text, then a keyup).
-async function openGame(expectedDir) {
+// and text, then a keyup). context: playwright's options of the page's
+// browser context (viewport, deviceScaleFactor, isMobile, ...); profile: a
+// browser profile of its own on disk, not an incognito one (where a page
+// cannot be installed).
+async function openGame(expectedDir, { context = {}, profile = false } = {}) {
     if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
         skip(`no built page in ${webDir} (is emscripten installed?)`);
     }
@@ -141,9 +145,19 @@ async function openGame(expectedDir) {
         '--no-default-browser-check', '--metrics-recording-only',
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const { server, url } = await serve(webDir, expectedDir || webDir);
-    const browser = await chromium.launch({ executablePath, args, headless: true });
-    const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
+    const serving = { down: false, refused: [] };
+    const snapshots = expectedDir || webDir;
+    const { server, url } = await serve(webDir, serving);
+    const options = { viewport: { width: 1280, height: 960 }, ...context };
+    let browser, page, profileDir = null;
+    if (profile) {
+        profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tolmark-web-profile-'));
+        browser = await chromium.launchPersistentContext(profileDir, { executablePath, args, headless: true, ...options });
+        page = browser.pages()[0] || await browser.newPage();
+    } else {
+        browser = await chromium.launch({ executablePath, args, headless: true });
+        page = await browser.newPage(options);
+    }
     const problems = [];
     page.on('console', m => {
         if (m.type() === 'error' || m.type() === 'warning') problems.push(`${m.type()}: ${m.text()}`);
@@ -155,7 +169,13 @@ async function openGame(expectedDir) {
     });
     const cdp = await page.context().newCDPSession(page);
     const game = {
-        page, url, problems,
+        page, url, problems, browser,
+        // The server stops answering (false) or answers again (true).
+        serve(on) {
+            serving.down = !on;
+        },
+        // What was asked of the server while it did not answer.
+        refused: serving.refused,
         // Loads the page and waits for its first frame.
         async load() {
             await page.addInitScript(() => { window.tolmarkFrames = []; });
@@ -202,9 +222,11 @@ async function openGame(expectedDir) {
         // Differing pixels between the canvas and a snapshot in a region
         // (x0, y0, x1, y1; the whole picture when left out); -1 when the sizes differ.
         async differences(snapshot, region) {
+            // As a data: address, which needs no server.
+            const image = 'data:image/png;base64,' + fs.readFileSync(path.join(snapshots, snapshot)).toString('base64');
             return page.evaluate(async ([file, r]) => {
                 const canvas = document.getElementById('screen');
-                const blob = await (await fetch('/expected/' + file)).blob();
+                const blob = await (await fetch(file)).blob();
                 const image = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
                 if (image.width !== canvas.width || image.height !== canvas.height) return -1;
                 const [x0, y0, x1, y1] = r || [0, 0, image.width, image.height];
@@ -221,7 +243,7 @@ async function openGame(expectedDir) {
                     if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++count;
                 }
                 return count;
-            }, [snapshot, region]);
+            }, [image, region]);
         },
         // Waits until the canvas equals the snapshot in every given region.
         async waitForPicture(snapshot, regions, seconds = 20) {
@@ -242,6 +264,7 @@ async function openGame(expectedDir) {
         async close() {
             await browser.close();
             server.close();
+            if (profileDir) fs.rmSync(profileDir, { recursive: true, force: true });
         },
     };
     return game;

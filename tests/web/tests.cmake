@@ -1,7 +1,8 @@
 # The page in Debian's chromium, driven by playwright-core (tests/web/*_test.js).
 # Two fixtures come first: the page built with emscripten into web-page/, and
 # playwright-core installed from the lock file into web-node/. Each test
-# compares the page with the headless driver's snapshots of the same keys.
+# compares the page with the headless driver's snapshots of the same keys;
+# layout, problems and offline test the page around the picture.
 # The key mapping is plain C++ and is also tested natively (web_keys_tests).
 add_executable(web_keys_tests ${CMAKE_CURRENT_LIST_DIR}/keys_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/keys.cpp)
 target_link_libraries(web_keys_tests PRIVATE tolmark_platform GTest::gtest_main)
@@ -18,7 +19,7 @@ if(NOT TOLMARK_SANITIZE)
   add_test(NAME web_node_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/prepare.sh node ${web_node_dir})
   set_tests_properties(web_node_install PROPERTIES FIXTURES_SETUP web_node SKIP_RETURN_CODE 77 TIMEOUT 600)
 
-  foreach(name title match page held_keys)
+  foreach(name title match page held_keys layout problems offline pads)
     add_test(NAME web_${name} COMMAND node ${CMAKE_CURRENT_LIST_DIR}/${name}_test.js)
     set_tests_properties(web_${name} PROPERTIES
       FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300

@@ -46,6 +46,13 @@ std::string usageText() {
            "F1 leaves at once, F11 and F12 open blue's and red's key menu,\n"
            "Alt+Enter switches between full screen and a window.\n"
            "\n"
+           "Game pads: the first plays red, the next blue (they may come and go).\n"
+           "D-pad up/down +1/-1, right/left shoulder +5/-5 degrees or +10/-10 m/s,\n"
+           "X, Y or D-pad left/right switch between angle and speed, A confirms;\n"
+           "in the key menu D-pad up/down moves, X or Y picks the button, A is Enter;\n"
+           "A and B answer yes and no to the sound question; Start opens the\n"
+           "player's key menu. Held keys and buttons repeat.\n"
+           "\n"
            "The manual page tells the rest: man 6 tolmark\n";
 }
 

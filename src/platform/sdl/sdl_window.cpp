@@ -28,6 +28,29 @@
 
 namespace {
 
+// The game's name for an SDL button; false for buttons it has none for (the
+// paddles, the touchpad).
+bool padButton(Uint8 button, PadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+        case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = PadButton::X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = PadButton::Y; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+        case SDL_CONTROLLER_BUTTON_GUIDE: out = PadButton::Guide; return true;
+        case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = PadButton::LeftStick; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = PadButton::RightStick; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
+        default: return false;
+    }
+}
+
 // Long drawing shows a new frame at least this often, counted from the end
 // of the last wait: a step shorter than this (a flight step's drawing) shows
 // one whole frame, when its rest begins.
@@ -209,12 +232,18 @@ SdlBackend::SdlBackend(bool fullScreen)
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
     repeater_.setTiming(systemKeyRepeat(window_));
+    // Without pads the game is played on the keyboard alone; the pads present
+    // now arrive as events, as later ones do.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "tolmark: no game pads (" << SDL_GetError() << ")\n";
+    }
 
     audio_ = std::make_unique<SdlAudio>();
     if (!audio_->open(why)) std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
 }
 
 SdlBackend::~SdlBackend() {
+    for (const auto& [pad, controller] : controllers_) SDL_GameControllerClose(controller);
     audio_.reset();
     presenter_.reset();
     SDL_DestroyWindow(window_);
@@ -359,7 +388,10 @@ void SdlBackend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{"window closed"};
             // The keys' releases go elsewhere now.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) repeater_.releaseAll();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                pads_.releaseAll();
+                repeater_.releaseAll();
+            }
             redrawNeeded_ = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -371,6 +403,16 @@ void SdlBackend::handle(const SDL_Event& event) {
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
         case SDL_KEYUP: repeater_.release(std::to_string(event.key.keysym.scancode)); break;
         case SDL_TEXTINPUT: handleText(event.text); break;
+        case SDL_CONTROLLERDEVICEADDED: padArrived(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: padLeft(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton button;
+            if (padButton(event.cbutton.button, button)) {
+                pads_.button(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN, now());
+            }
+            break;
+        }
         default: break;
     }
 }
@@ -412,6 +454,27 @@ void SdlBackend::handleText(const SDL_TextInputEvent& event) {
         return;
     }
     for (char c : keys) deliverKey(std::string(1, c));
+}
+
+void SdlBackend::padArrived(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return;
+    const SDL_JoystickID pad = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // Told twice (present at the start and announced), it is opened once.
+    if (controllers_.count(pad) != 0) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    controllers_[pad] = controller;
+    pads_.arrived(pad);
+}
+
+void SdlBackend::padLeft(SDL_JoystickID pad) {
+    pads_.left(pad);
+    const auto found = controllers_.find(pad);
+    if (found == controllers_.end()) return;
+    SDL_GameControllerClose(found->second);
+    controllers_.erase(found);
 }
 
 void SdlBackend::takeEvents() {

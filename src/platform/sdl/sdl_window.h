@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepads.h"
 #include "platform/key_repeat.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/presenter.h"
@@ -53,6 +55,8 @@ private:
     void waitForEvents(double seconds);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const SDL_TextInputEvent& text);
+    void padArrived(int deviceIndex);
+    void padLeft(SDL_JoystickID pad);
     // Shows shownPixels_: all of it, or the rows marked in changedRows_.
     void render(bool all);
     void askFullScreen();
@@ -96,4 +100,7 @@ private:
     bool skipText_ = false;
     // The key just pressed whose text input gives its key text.
     std::string awaitingText_;
+    // Game pads by SDL's instance number; their buttons type through the repeater.
+    Gamepads pads_{repeater_};
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };

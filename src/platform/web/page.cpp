@@ -12,6 +12,7 @@ EM_JS(void, tolmark_draw_frame, (const void* rgba, int width, int height), {
     if (canvas.height !== height) canvas.height = height;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     t.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    tolmarkPage.frameDrawn();
 });
 
 EM_JS(void, tolmark_presented, (), {
@@ -23,12 +24,16 @@ EM_ASYNC_JS(void, tolmark_wait, (double milliseconds), {
     const t = Module.tolmark || (Module.tolmark = {});
     await new Promise(resolve => {
         let timer = null;
+        let stopWatching = null;
         function done() {
             if (timer !== null) clearTimeout(timer);
+            if (stopWatching) stopWatching();
             t.wake = null;
             resolve();
         }
         t.wake = done;
+        // Game pads tell of their buttons by no event: they are watched.
+        if (t.watchPads) stopWatching = t.watchPads(done);
         if (milliseconds > 0) {
             timer = setTimeout(done, Math.ceil(milliseconds));
         } else {
@@ -54,32 +59,34 @@ EM_JS(double, tolmark_seconds_since_midnight, (), {
 });
 
 EM_JS(void, tolmark_toggle_full_screen, (), {
-    if (document.fullscreenElement) {
-        document.exitFullscreen().catch(() => {});
-    } else if (document.documentElement.requestFullscreen) {
-        document.documentElement.requestFullscreen().catch(() => {});
-    }
+    tolmarkPage.toggleFullScreen();
 });
 
 EM_JS(void, tolmark_hide_game, (), {
-    document.getElementById('screen').hidden = true;
-    document.getElementById('over').hidden = false;
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    tolmarkPage.gameOver();
+});
+
+EM_JS(void, tolmark_make_audio, (), {
+    const t = Module.tolmark || (Module.tolmark = {});
+    if (t.audio) return;
+    try {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        t.audio = new Context();
+        t.tones = new Set();
+        t.lastAudioTime = 0;
+    } catch (e) {
+        t.audio = null;
+    }
 });
 
 EM_JS(void, tolmark_start_audio, (), {
-    const t = Module.tolmark || (Module.tolmark = {});
+    const t = Module.tolmark;
+    if (!t || !t.audio || t.audio.state !== 'suspended') return;
     try {
-        if (!t.audio) {
-            const Context = window.AudioContext || window.webkitAudioContext;
-            if (!Context) return;
-            t.audio = new Context();
-            t.tones = new Set();
-            t.lastAudioTime = 0;
-        }
-        if (t.audio.state === 'suspended') t.audio.resume().catch(() => {});
+        t.audio.resume().catch(() => {});
     } catch (e) {
-        t.audio = null;
+        // It stays silent; the game goes on by the page's clock.
     }
 });
 
@@ -142,6 +149,7 @@ void wake() { tolmark_wake(); }
 double secondsSinceMidnight() { return tolmark_seconds_since_midnight(); }
 void toggleFullScreen() { tolmark_toggle_full_screen(); }
 void hideGame() { tolmark_hide_game(); }
+void makeAudio() { tolmark_make_audio(); }
 void startAudio() { tolmark_start_audio(); }
 double audioTime() { return tolmark_audio_time(); }
 double audioScheduleTime() { return tolmark_audio_schedule_time(); }

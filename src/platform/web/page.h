@@ -5,7 +5,9 @@
 
 namespace page {
 
-// The canvas shows width x height RGBA pixels (its size follows them).
+// The page's script (index.html, tolmarkPage) scales and shows the picture
+// and the end.
+// The game's canvas holds width x height RGBA pixels (its size follows them).
 void drawFrame(const std::uint32_t* rgba, int width, int height);
 // The game presented a frame (changed or not); only a test hook listens.
 void presented();
@@ -18,11 +20,13 @@ void wake();
 // Local time of day in seconds.
 double secondsSinceMidnight();
 void toggleFullScreen();
-// Hides the canvas and shows the line and the button of the end.
+// Hides the picture and shows the line and the button of the end.
 void hideGame();
 
-// Web Audio. startAudio must be called while a key event is handled, which
-// browsers ask of a page before it plays sound.
+// Web Audio. makeAudio makes the audio context when the page loads (making
+// it takes tens of milliseconds, too long for a key to wait); browsers keep
+// it suspended until startAudio resumes it while a key event is handled.
+void makeAudio();
 void startAudio();
 // The audio context's clock in seconds, as far as it has reached the
 // speakers; negative while the context does not run.

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gamepads.h"
 #include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/web/pads.h"
 
 namespace {
 
@@ -73,9 +75,12 @@ private:
     // Every held key repeats on its own; the browser's repeats are dropped.
     // Browsers tell no repeat rate, so it is the usual one.
     KeyRepeater repeater_;
+    Gamepads pads_{repeater_};
+    PagePads pagePads_{pads_};
 };
 
 WebBackend::WebBackend() {
+    page::makeAudio();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onKeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::onBlur);
@@ -106,6 +111,7 @@ EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* sel
 
 EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     // The keys' releases go elsewhere now.
+    static_cast<WebBackend*>(self)->pads_.releaseAll();
     static_cast<WebBackend*>(self)->repeater_.releaseAll();
     return EM_FALSE;
 }
@@ -113,8 +119,8 @@ EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
 bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     const PageKey key{event.key, event.code, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
     // Browsers let a page sound only after a key that counts as a user
-    // gesture (Esc does not), so every key asks; the page makes the audio
-    // context once and resumes it only while it is suspended.
+    // gesture (Esc does not), so every key asks; the context made at load is
+    // resumed only while it is suspended.
     page::startAudio();
     if (isFullScreenToggle(key)) {
         if (event.repeat == 0) page::toggleFullScreen();
@@ -134,6 +140,7 @@ void WebBackend::pause(double seconds) {
     seconds = std::min(seconds, repeater_.nextKeyDue(now()) - now());
     page::wait(std::max(seconds, 0.0) * 1000.0);
     lastWaitEnd_ = now();
+    pagePads_.read(lastWaitEnd_);
     repeater_.pump(lastWaitEnd_);
 }
 

@@ -7,8 +7,8 @@ if(TARGET tolmark_sdl)
   set(sdl_lsan "LSAN_OPTIONS=suppressions=${sdl_dir}/lsan.supp:print_suppressions=0")
 
   # The backend's own tests; those that need a display run on Xvfb.
-  add_executable(sdl_backend_tests ${sdl_dir}/sdl_backend_test.cpp)
-  target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl tolmark_game GTest::gtest_main)
+  add_executable(sdl_backend_tests ${sdl_dir}/sdl_backend_test.cpp ${sdl_dir}/sdl_pads_test.cpp)
+  target_link_libraries(sdl_backend_tests PRIVATE tolmark_sdl tolmark_game tolmark_pads GTest::gtest_main)
   add_test(NAME sdl_backend_tests COMMAND bash ${sdl_dir}/with_xvfb.sh $<TARGET_FILE:sdl_backend_tests>)
   set_tests_properties(sdl_backend_tests PROPERTIES ENVIRONMENT "${sdl_lsan}" TIMEOUT 600)
 
