@@ -1,12 +1,15 @@
 # make run: build and start the game.  make test: build and run every test.
 # make (all): build the game alone, installing nothing.
 JOBS ?= $(shell nproc)
+# CMake's own makefiles run make inside make: without this every build would
+# say "Entering directory" and "Leaving directory" around its steps.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all game deps deps-game deps-test deps-normal deps-windows build run test test-normal test-sanitize test-fuzz test-windows windows fuzz-coverage bench screenshots package install uninstall clean
-.PHONY: web deps-web serve-web bench-web
+.PHONY: all game deps deps-game deps-headless deps-test deps-normal deps-windows build headless run test test-normal test-sanitize test-fuzz test-windows windows windows-zip fuzz-coverage bench screenshots package install uninstall clean
+.PHONY: web deps-web serve-web bench-web relay deps-relay
 
 all: game
 
@@ -15,14 +18,19 @@ deps:
 	@bash tools/install-deps.sh
 deps-game:
 	@bash tools/install-deps.sh game
-# What a suite needs: the tests' frameworks and tools; the normal suite also
-# builds and runs the page. Only make windows and its tests need the Windows set.
+deps-headless:
+	@bash tools/install-deps.sh game headless
+# What a suite needs: the headless driver's libraries, the tests' frameworks
+# and tools and the relay; the normal suite also builds and runs the page.
+# Only make windows and its tests need the Windows set.
 deps-test:
-	@bash tools/install-deps.sh game test
+	@bash tools/install-deps.sh game headless test relay
 deps-normal:
-	@bash tools/install-deps.sh game test web
+	@bash tools/install-deps.sh game headless test relay web
 deps-windows:
 	@bash tools/install-deps.sh game windows
+deps-relay:
+	@bash tools/install-deps.sh relay
 
 # A new build directory gets the game alone, which needs neither the test
 # frameworks nor the headless driver's libraries; one that make test has set
@@ -35,6 +43,13 @@ game:
 
 build: deps-game
 	@$(MAKE) --no-print-directory game
+
+# The headless driver (docs/headless.md) beside the game: only the game's and
+# the driver's own packages, none of the tests'.
+headless: deps-headless
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMARK_HEADLESS=ON \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DTOLMARK_TESTS=OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target tolmark-headless -j$(JOBS)
 
 run: build
 	./$(BUILD)/tolmark
@@ -59,16 +74,21 @@ test-sanitize: deps-test
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
 FUZZ_JOBS ?= 1
+# The relay's messages: a few whole frames and changes fit in 64 KiB.
+NET_FUZZ_SECONDS ?= 20
+NET_FUZZ_MAX_LEN ?= 65536
 test-fuzz: deps-test
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOLMARK_FUZZ=ON -DTOLMARK_SANITIZE=ON -DTOLMARK_SDL=OFF -DTOLMARK_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-fuzz --target game_fuzzer -j$(JOBS)
-	mkdir -p build-fuzz/corpus
+	cmake --build build-fuzz --target game_fuzzer net_fuzzer -j$(JOBS)
+	mkdir -p build-fuzz/corpus build-fuzz/net_corpus
 	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 	  -max_len=$(FUZZ_MAX_LEN) -len_control=0 $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) \
 	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
+	cd build-fuzz && ./tests/fuzz/net_fuzzer -max_total_time=$(NET_FUZZ_SECONDS) -timeout=10 \
+	  -max_len=$(NET_FUZZ_MAX_LEN) -rss_limit_mb=2048 -print_final_stats=1 net_corpus ../tests/fuzz/net_corpus
 
-# What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
+# What the committed fuzzing corpus reaches of the shot and the key menu (clang coverage, in build-fuzz-cov).
 fuzz-coverage: deps-test
 	bash tests/fuzz/coverage.sh build-fuzz-cov
 
@@ -121,6 +141,13 @@ serve-web: web
 	@echo "Tolmark in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
 
+# make relay: the relay for play over the network (nginx with nchan) in the
+# foreground on 127.0.0.1:$(RELAY_PORT), serving the page as well, so that an
+# invite is one link. Ctrl+C stops it.
+RELAY_PORT ?= 8080
+relay: web deps-relay
+	bash tools/run-relay.sh --listen 127.0.0.1:$(RELAY_PORT) --web $(WEB_BUILD)/web
+
 # Size, load time, CPU at the title and the flight's beat of the page in chromium.
 bench-web: web
 	bash tools/web-bench.sh $(WEB_BUILD)
@@ -136,6 +163,11 @@ windows: deps-windows
 	  -DTOLMARK_WERROR=ON -DTOLMARK_TESTS=OFF -DTOLMARK_HEADLESS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) --target tolmark -j$(JOBS)
 	@ls -l $(WIN_BUILD)/tolmark.exe
+
+# The download for Windows players: $(WIN_BUILD)/tolmark-VERSION-windows-x86_64.zip
+# with tolmark.exe, a README.txt and the licences of all it holds.
+windows-zip: windows
+	@bash tools/make-windows-zip.sh $(WIN_BUILD)
 
 # tolmark.exe under wine (tests/app/windows), checked against the Linux
 # program: they need the normal build's game, headless driver and probe.

@@ -67,17 +67,27 @@ else()
 endif()
 
 # --- Copyright ---------------------------------------------------------------
-# The package's copyright file: ours, followed by the licence of the console
-# fonts that the game's glyphs come from.
+# The package's copyright file: the game's licence, followed by the licence of
+# the console fonts that the game's glyphs come from.
 set(font_licence ${CMAKE_SOURCE_DIR}/src/platform/fonts/FONT-LICENSE.txt)
-file(READ ${CMAKE_SOURCE_DIR}/data/copyright tolmark_copyright)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE tolmark_copyright)
 file(READ ${font_licence} text)
 string(APPEND tolmark_copyright "\n-----\n\n${text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/data/copyright ${font_licence})
+             ${CMAKE_SOURCE_DIR}/LICENSE ${font_licence})
 # Written through configure_file so that the file changes only with its text.
 file(WRITE ${tolmark_data_dir}/copyright.new "${tolmark_copyright}")
 configure_file(${tolmark_data_dir}/copyright.new ${tolmark_data_dir}/copyright COPYONLY)
+
+# --- Software-centre listing ------------------------------------------------
+include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
+set(TOLMARK_APPSTREAM_ID example.tolmark.Tolmark)
+set(TOLMARK_HOMEPAGE "https://tolmark.example/" CACHE STRING
+    "The game's home page, ending in /, named in the software-centre listing (screenshots/ below it)")
+tolmark_changelog_releases(${CMAKE_SOURCE_DIR}/data/changelog TOLMARK_RELEASES)
+set(tolmark_metainfo ${tolmark_data_dir}/${TOLMARK_APPSTREAM_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/data/tolmark.metainfo.xml.in ${tolmark_metainfo} @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog)
 
 add_custom_target(tolmark_data ALL
                   DEPENDS ${tolmark_icon_files} ${tolmark_manual} ${tolmark_changelog})
@@ -92,6 +102,7 @@ foreach(size IN LISTS TOLMARK_ICON_SIZES)
           RENAME tolmark.png)
 endforeach()
 install(FILES ${tolmark_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${tolmark_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The package's name, not PROJECT_NAME: Debian wants /usr/share/doc/tolmark.
 install(FILES ${tolmark_data_dir}/copyright ${tolmark_changelog}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolmark)
@@ -156,5 +167,7 @@ endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/cpack-debian-layout.cmake)
 # package_source: the source tree without .git and the build directories.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/out/" "\\.swp$")
+# The dots as [.]: CPack writes these into a file of CMake code, where a
+# backslash would have to be escaped twice.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/" "/out/" "[.]swp$")
 include(CPack)

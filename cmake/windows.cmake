@@ -33,11 +33,19 @@ add_custom_command(
   COMMENT "Drawing the fortress icon for Windows"
   VERBATIM)
 configure_file(${CMAKE_SOURCE_DIR}/src/app/windows/tolmark.rc.in ${CMAKE_BINARY_DIR}/tolmark.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/tolmark.rc PROPERTIES OBJECT_DEPENDS ${TOLMARK_ICO})
 
 # tolmark_windows_program(TARGET): the game executable as a Windows program.
+# The manifest declares it DPI-aware (per monitor), so that Windows does not
+# stretch and blur the picture at 125 or 150 % scaling.
+configure_file(${CMAKE_SOURCE_DIR}/src/app/windows/tolmark.manifest.in ${CMAKE_BINARY_DIR}/tolmark.manifest @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/tolmark.rc PROPERTIES
+  OBJECT_DEPENDS "${TOLMARK_ICO};${CMAKE_BINARY_DIR}/tolmark.manifest")
+
+# tolmark_windows_program(TARGET): the game executable as a Windows program.
+# Reproducible: no time stamp in the PE header (the paths of the build stay
+# out through -ffile-prefix-map, set for every target in CMakeLists.txt).
 function(tolmark_windows_program target)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/tolmark.rc)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp)
 endfunction()

@@ -10,7 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
 jobs=${JOBS:-$(nproc)}
 install=$dir/install
-flags=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON)
+# The build folder's path stays out of the library (its assertions name
+# their source files), so that tolmark.exe does not depend on where it was built.
+flags=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON
+    "-DCMAKE_C_FLAGS=-ffile-prefix-map=$dir/=")
 # What the library was built with: the flags and the toolchain file.
 recipe="${flags[*]} $(cksum <"$root/cmake/mingw-w64-x86_64.cmake")"
 

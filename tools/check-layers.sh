@@ -3,7 +3,8 @@
 # CMake writes (BUILD/layers.txt). Usage: check-layers.sh LAYERS [SRC]
 # (SRC defaults to the src folder beside this script). Prints every include
 # that breaks a rule as file:line and exits 1 when there is one:
-#   - SDL headers only in platform/sdl/, emscripten headers only in platform/web/;
+#   - SDL headers only in platform/sdl/, emscripten headers only in platform/web/,
+#     Boost's (the WebSocket client) only in net/websocket/;
 #   - a header of the project is named from src/, never by a relative path;
 #   - a file includes only the headers of its own library and the faces of
 #     the libraries its library links, directly or through others (a face is
@@ -80,6 +81,8 @@ awk -v src="$src" -v layers="$layers" -v files="$files" '
             { fail("SDL headers belong in platform/sdl/"); next }
         if ((header ~ /^emscripten(\.h$|\/)/ || header == "html5.h") && file !~ /^platform\/web\//)
             { fail("emscripten headers belong in platform/web/"); next }
+        if (header ~ /^boost\// && file !~ /^net\/websocket\//)
+            { fail("Boost headers belong in net/websocket/"); next }
         beside = dirname(file) == "" ? header : dirname(file) "/" header
         if (header ~ /(^|\/)\.\.?\// || (quoted && !(header in exists) && (beside in exists)))
             { fail("a relative path: name the header from src/"); next }

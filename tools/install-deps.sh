@@ -6,37 +6,44 @@
 #   install-deps.sh --list SET the packages of one set, one a line
 #
 # Each set is one list below, named set_<name>, and listed in all_sets.
-#   game: building, installing and running the game (make, make run, make install)
-#   test: the tests, the headless driver, the benchmarks and the fuzzer (make test)
+#   game: building, installing and running the game (make, make run, make install);
+#         Boost's headers for the WebSocket client of play over a relay
+#   headless: the headless driver's own libraries (make headless, make test)
+#   relay: the relay for play over the network, nginx with nchan (make relay, make test)
+#   test: the tests, the benchmarks and the fuzzer (make test)
 #   web: the page for browsers and its tests (make web, make test)
-#   windows: the Windows build and its tests under wine (make windows, make test);
+#   windows: the Windows build, its zip and its tests under wine (make windows,
+#            make windows-zip, make test);
 #            also adds a deb-src entry for Debian's own suite, from which
 #            make windows fetches SDL2's source
 set -euo pipefail
 
 set_game=(
   build-essential cmake pkg-config
-  libsdl2-dev zlib1g-dev
+  libsdl2-dev zlib1g-dev libboost-dev
 )
+set_headless=(libpng-dev nlohmann-json3-dev)
+set_relay=(nginx libnginx-mod-nchan)
+# appstream: appstreamcli, which checks the software-centre listing.
 set_test=(
-  libpng-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openbox wmctrl
   clang libclang-rt-14-dev
-  desktop-file-utils
+  desktop-file-utils appstream
 )
 # web: the browser build and its tests (make web, make test): emscripten for
 # the page, chromium to run it, node and npm for playwright-core. A node that
 # brings its own npm (not Debian's, which would conflict with it) is kept.
 set_web=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || set_web+=(nodejs npm)
-# The cross compiler, wine to run its output, and dpkg-dev for `apt-get source`.
+# The cross compiler, wine to run its output, dpkg-dev for `apt-get source`,
+# zip for the download (make windows-zip).
 set_windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
-  dpkg-dev
+  dpkg-dev zip
 )
-all_sets=(game test web windows)
+all_sets=(game headless test relay web windows)
 
 # check_set SET: ends the script for a set not known.
 check_set() {

@@ -23,7 +23,8 @@ install)
     dir=${dir#"$trial"}
     [ -n "$dir" ] && [ ! -d "$destdir$dir" ] && echo "$dir" >>"$build/installed_dirs.txt.new"
   done < <(find "$trial" -mindepth 1 -type d)
-  cmake --install "$build" --prefix "$prefix"
+  # Stripped, as the Debian package is: the debugging data stay in the build.
+  cmake --install "$build" --prefix "$prefix" --strip
   # cmake --install writes install_manifest.txt, and so do cpack and the
   # install test; this list is make install's own.
   cp "$build/install_manifest.txt" "$build/installed_files.txt"

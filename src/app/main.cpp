@@ -17,6 +17,9 @@
 #include "app/command_line/command_line.h"
 #include "app/pads/pad_keys.h"
 #include "app/standard_streams/standard_streams.h"
+#ifdef _WIN32
+#include "app/command_line/visible_output.h"
+#endif
 #include "game/start_up.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -52,6 +55,17 @@ int answer(const std::string& text, const char* what) {
 
 int play(int argc, char** argv) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+#ifdef _WIN32
+    // Started without a console (from Explorer), the words go to a message box.
+    if (line.action != CommandLine::Action::Play) {
+        const bool refused = line.action == CommandLine::Action::Refuse;
+        if (!outputVisible(refused)) {
+            showInBox(refused ? line.error : line.action == CommandLine::Action::Help ? usageText() : versionText(),
+                      refused);
+            return refused ? kUsageStatus : 0;
+        }
+    }
+#endif
     switch (line.action) {
         case CommandLine::Action::Help: return answer(usageText(), "help");
         case CommandLine::Action::Version: return answer(versionText(), "version");

@@ -7,13 +7,11 @@
 #include "state/ranges.h"
 #include "platform/console.h"
 
-namespace {
-
-// A key belongs to a binding when the whole key text is the binding's key
-// character, so case matters and extended keys never match.
 bool boundTo(const std::string& key, const FixedText<2>& binding) {
     return key.size() == 1 && key[0] == binding[1];
 }
+
+namespace {
 
 float stepAngle(double angle, double step) {
     return wrapInto(static_cast<float>(angle + step), kAngleLow, kAngleHigh);

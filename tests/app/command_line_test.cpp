@@ -58,8 +58,8 @@ TEST(CommandLine, RefusesAnythingElseInOneLineNamingIt) {
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndTheManual) {
     const std::string help = usageText();
     for (const char* word : {"--window", "--fullscreen", "--help", "--version", "F1", "F11", "F12", "Alt+Enter",
-                             "a s d w e", "5 8 2 9 3 0", "man 6 tolmark", "Game pads", "D-pad", "shoulder",
-                             "Start"}) {
+                             "a s d w e", "5 8 2 9 3 0", "man 6 tolmark", "man -l data/tolmark.6", "Game pads",
+                             "D-pad", "shoulder", "Start"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     // Short enough for one terminal screen, no line wider than 80 columns.

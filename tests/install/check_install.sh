@@ -86,6 +86,33 @@ if [ -f "$tmp/tolmark.6" ]; then
   fi
 fi
 
+# The software-centre listing: valid (offline), launching our desktop entry,
+# with one release for each changelog entry, newest first.
+metainfo=$prefix/share/metainfo/example.tolmark.Tolmark.metainfo.xml
+if [ ! -f "$metainfo" ]; then
+  fail "share/metainfo/example.tolmark.Tolmark.metainfo.xml is missing"
+else
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >"$tmp/validate.log" 2>&1 ||
+      fail "appstreamcli finds faults in the listing: $(cat "$tmp/validate.log")"
+  else
+    echo "note: appstreamcli not installed, listing not validated"
+  fi
+  grep -q '<launchable type="desktop-id">tolmark.desktop</launchable>' "$metainfo" ||
+    fail "the listing does not launch tolmark.desktop"
+  grep -q '<content_rating type="oars-1.1">' "$metainfo" || fail "the listing has no content rating"
+  grep -q '<screenshot type="default">' "$metainfo" || fail "the listing has no default screenshot"
+  for changelog in "$prefix/share/doc/tolmark/changelog"*; do
+    [ -f "$changelog" ] || continue
+    case $changelog in *.gz) gzip -dc "$changelog" ;; *) cat "$changelog" ;; esac |
+      sed -n 's/^[a-z0-9][a-z0-9.+-]* (\([^)-]*\)\(-[^)]*\)\?).*/\1/p' >"$tmp/changelog-versions"
+    sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" >"$tmp/listed-versions"
+    [ -s "$tmp/changelog-versions" ] || fail "no versions found in the changelog"
+    diff -u "$tmp/changelog-versions" "$tmp/listed-versions" >"$tmp/versions.diff" ||
+      fail "the listing's releases are not the changelog's: $(cat "$tmp/versions.diff")"
+  done
+fi
+
 [ -f "$prefix/share/doc/tolmark/copyright" ] || fail "share/doc/tolmark/copyright is missing"
 # Outside a Debian package the changelog is no Debian changelog.
 ls "$prefix/share/doc/tolmark/changelog"* >/dev/null 2>&1 || fail "share/doc/tolmark has no changelog"

@@ -16,6 +16,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
   echo "FAIL: cpack -G DEB" >&2
   exit 1
 }
+# make package speaks only of the package.
+if grep -q "CMake Warning" "$tmp/cpack.log"; then fail "cpack warns: $(grep -A6 "CMake Warning" "$tmp/cpack.log")"; fi
 debs=("$tmp"/out/*.deb)
 if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
   echo "FAIL: cpack made no single .deb: ${debs[*]}" >&2
@@ -57,7 +59,7 @@ if [ -x "$program" ] && command -v readelf >/dev/null; then
 fi
 for file in usr/share/applications/tolmark.desktop \
             usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/tolmark.png \
-            usr/share/man/man6/tolmark.6.gz \
+            usr/share/man/man6/tolmark.6.gz usr/share/metainfo/example.tolmark.Tolmark.metainfo.xml \
             usr/share/doc/tolmark/copyright usr/share/doc/tolmark/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "$file is missing"
 done

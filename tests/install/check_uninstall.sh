@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# make install and make uninstall (tools/install-game.sh) with DESTDIR: after
+# make install and make uninstall (tools/install-game.sh) with DESTDIR: the
+# program is installed stripped; after
 # the uninstall no file of ours is left, the directories the install made are
 # gone, and a directory that was there before, or holds another file, stays.
 # Usage: check_uninstall.sh <source dir> <build dir>
@@ -31,6 +32,11 @@ mkdir -p "$root$prefix/share/man"   # there before, empty: stays
 DESTDIR=$root bash "$source_dir/tools/install-game.sh" install "$copy" "$prefix" >"$tmp/install.log" ||
   { cat "$tmp/install.log" >&2; fail "install"; }
 [ -f "$root$prefix/share/doc/tolmark/copyright" ] || fail "nothing was installed"
+# Stripped, as the Debian package has it: no debugging sections.
+program=$root$prefix/bin/tolmark
+if [ -f "$program" ] && command -v readelf >/dev/null; then
+  if readelf -S "$program" | grep -q '\.debug_'; then fail "make install installs the program unstripped"; fi
+fi
 DESTDIR=$root bash "$source_dir/tools/install-game.sh" uninstall "$copy" >"$tmp/uninstall.log" ||
   { cat "$tmp/uninstall.log" >&2; fail "uninstall"; }
 

@@ -33,6 +33,13 @@ add_test(NAME GameBuildNeedsOnlyTheGamePackages
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_packages.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(GameBuildNeedsOnlyTheGamePackages PROPERTIES
   FIXTURES_REQUIRED tolmark_installable SKIP_RETURN_CODE 77 TIMEOUT 300)
+# make headless adds only the headless set.
+if(TARGET tolmark-headless)
+  add_test(NAME HeadlessDriverNeedsOnlyTheGameAndHeadlessPackages
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_packages.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} headless)
+  set_tests_properties(HeadlessDriverNeedsOnlyTheGameAndHeadlessPackages PROPERTIES
+    FIXTURES_REQUIRED tolmark_installable SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
 
 add_test(NAME UninstallRemovesTheFilesAndTheDirectoriesInstallMade
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_uninstall.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

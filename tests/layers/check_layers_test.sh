@@ -70,6 +70,13 @@ cases=(
     "check app/main.cpp              #include <emscripten.h>"
     "check platform/sdl/audio.cpp    #include <emscripten/html5.h>"
     "check controls/key_menu.cpp     #include <html5.h>"
+    "check net/messages.cpp          #include <boost/beast/core.hpp>"
+    "check app/main.cpp              #include <boost/asio.hpp>"
+    # The relay's messages stand on the console's backend contract alone.
+    "both  net/messages.cpp          #include \"state/game_state.h\""
+    "both  net/remote_screen.h       #include \"net/websocket/relay_socket.h\""
+    "both  platform/console.cpp      #include \"net/messages.h\""
+    "both  game/round_loop.cpp       #include \"net/remote_screen.h\""
 )
 for c in "${cases[@]}"; do
     read -r who file include <<< "$c"

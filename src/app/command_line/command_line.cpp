@@ -53,7 +53,13 @@ std::string usageText() {
            "A and B answer yes and no to the sound question; Start opens the\n"
            "player's key menu. Held keys and buttons repeat.\n"
            "\n"
-           "The manual page tells the rest: man 6 tolmark\n";
+#ifdef _WIN32
+           "README.txt, beside tolmark.exe in its zip file, tells the rest.\n";
+#else
+           // Also for a player who runs the game from the source folder.
+           "The manual page tells the rest: man 6 tolmark once the game is installed,\n"
+           "man -l data/tolmark.6 in its source folder.\n";
+#endif
 }
 
 std::string versionText() { return "tolmark " TOLMARK_VERSION "\n"; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -74,15 +75,18 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::open(std::string& why) {
-    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
-    if (driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0) {
+    // Copied at once: on Windows SDL_getenv answers in one buffer that the
+    // next lookup overwrites.
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    const std::string driver = asked != nullptr ? asked : "";
+    if (SDL_strcasecmp(driver.c_str(), "dummy") == 0) {
         why = "the dummy audio driver was chosen";
         return false;
     }
     keepSoundLibrariesQuiet();
     const std::vector<std::string> drivers = driversToTry();
     // A driver named, or an SDL without any of ours: SDL's own choice.
-    if ((driver != nullptr && *driver != '\0') || drivers.empty()) return openWith(nullptr, why);
+    if (!driver.empty() || drivers.empty()) return openWith(nullptr, why);
     // The last one tried, ALSA's devices, gives the reason that tells most.
     for (const std::string& name : drivers) {
         if (openWith(name.c_str(), why)) return true;

@@ -25,6 +25,8 @@ PictureLayout pictureLayout(int outputWidth, int outputHeight, int sourceWidth, 
     return p;
 }
 
-int windowScale(int usableWidth, int usableHeight) {
-    return std::max(1, std::min(usableWidth / 640, usableHeight / 480));
+WindowSize windowSize(int usableWidth, int usableHeight) {
+    // Whole steps of 4x3, so that the picture fills the window exactly.
+    const int steps = std::max(160, std::min(usableWidth / 4, usableHeight / 3));
+    return WindowSize{4 * steps, 3 * steps};
 }

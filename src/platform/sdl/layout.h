@@ -15,6 +15,9 @@ struct PictureLayout {
 // outputWidth x outputHeight: the drawable in pixels (not the window's points).
 PictureLayout pictureLayout(int outputWidth, int outputHeight, int sourceWidth, int sourceHeight);
 
-// The first window size: the largest whole multiple of 640x480 that fits the
-// usable desktop area, at least 1.
-int windowScale(int usableWidth, int usableHeight);
+// The first window size: the largest 4:3 size that fits the usable desktop
+// area (the picture scales smoothly between whole factors), at least 640x480.
+struct WindowSize {
+    int width = 640, height = 480;
+};
+WindowSize windowSize(int usableWidth, int usableHeight);

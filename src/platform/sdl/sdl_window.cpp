@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_window.h"
 
 #ifndef _WIN32
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +23,7 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/shell_command.h"
 #include "platform/sdl/window_manager.h"
 
 namespace {
@@ -86,13 +86,16 @@ bool startVideo(std::string& why, int& error) {
         why = SDL_GetError();
         return false;
     }
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
+    // Copied at once: on Windows SDL_getenv answers in one buffer that the
+    // next lookup overwrites.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string chosen = asked != nullptr ? asked : "";
+    if (!chosen.empty()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         noteError();
         const char* display = SDL_getenv("DISPLAY");
-        why = std::string("SDL_VIDEODRIVER=") + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") +
-              ": " + SDL_GetError();
+        why = "SDL_VIDEODRIVER=" + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") + ": " +
+              SDL_GetError();
         SDL_Quit();
         return false;
     }
@@ -336,8 +339,7 @@ void SdlBackend::fitWindow() {
     const SDL_Rect frame = waitForFrame();
     const int left = frame.x, top = frame.y, right = frame.w - left, bottom = frame.h - top;
     const int inWidth = usable.w - left - right, inHeight = usable.h - top - bottom;
-    const int k = windowScale(inWidth, inHeight);
-    const int width = 640 * k, height = 480 * k;
+    const auto [width, height] = windowSize(inWidth, inHeight);
     SDL_SetWindowSize(window_, width, height);
     // The position is that of the picture's corner, inside the frame.
     SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (inWidth - width) / 2),
@@ -548,16 +550,7 @@ void SdlBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>&
 
 void SdlBackend::screenModeChanged(ScreenMode) { redrawNeeded_ = true; }
 
-int SdlBackend::runShellCommand(std::string_view command) {
-    const int status = std::system(std::string(command).c_str());
-    if (status == -1) return -1;
-#ifdef _WIN32
-    // There the command runs through cmd.exe, and this is its exit code.
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
+int SdlBackend::runShellCommand(std::string_view command) { return runThroughShell(command); }
 
 std::unique_ptr<Backend> openSdlBackend(bool fullScreen) {
 #ifdef _WIN32

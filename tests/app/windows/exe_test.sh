@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tolmark.exe stands alone: a GUI program (no console window) that imports
-# only DLLs every Windows has, with the fortress icon and its version.
+# only DLLs every Windows has, with the fortress icon, its version and
+# copyright, and a manifest that makes it DPI-aware.
 #   exe_test.sh VERSION     (EXE names the program)
 set -euo pipefail
 version=$1
@@ -26,4 +27,9 @@ done
 resources=$(x86_64-w64-mingw32-windres -i "$EXE" -O rc 2>/dev/null)
 grep -q "RT_GROUP_ICON" <<<"$resources" || fail "no icon resource"
 grep -q "VALUE \"ProductVersion\", \"$version\"" <<<"$resources" || fail "no version resource for $version"
+grep -q 'VALUE "LegalCopyright", "Copyright (C) [0-9]* The Tolmark developers' <<<"$resources" ||
+    fail "no LegalCopyright in the version resource"
+# Without a DPI-aware manifest Windows stretches the window at 125 % and blurs it.
+grep -q "^1 24 /\* RT_MANIFEST \*/" <<<"$resources" || fail "no manifest resource"
+grep -q 'dpiAwareness.*PerMonitorV2' <<<"$resources" || fail "the manifest does not declare DPI awareness"
 echo "PASSED"

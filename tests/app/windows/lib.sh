@@ -15,8 +15,10 @@ export WINEPREFIX="$WINE_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 unset SDL_AUDIODRIVER
 
 # Ends what wine left running with the prefix (wineserver, explorer) as well.
+xev_pid=""
 wine_cleanup() {
     local status=$?
+    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null || true
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     game_pid=""
     wineserver -k >/dev/null 2>&1 || true
@@ -32,3 +34,16 @@ start_wine_game() {
     game_pid=$!
     "$PROBE" wait-window 120 || fail "the game window did not appear under wine"
 }
+
+# watch_maps: from now on every window mapped on the display is noted (X's
+# MapNotify on the root window), so that a window that flashes up and goes
+# at once is caught as well. mapped_windows: how many were noted so far.
+watch_maps() {
+    command -v xev >/dev/null 2>&1 || skip "xev is not installed (tools/install-deps.sh installs x11-utils)"
+    stdbuf -oL xev -root -event substructure >"$work/maps.log" 2>&1 &
+    xev_pid=$!
+    # xev listens once it has printed its first line (or shown nothing yet,
+    # which takes a moment): give it that moment.
+    sleep 1
+}
+mapped_windows() { grep -c '^MapNotify event' "$work/maps.log" || true; }

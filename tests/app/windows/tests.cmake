@@ -15,13 +15,21 @@ if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND)
   set_tests_properties(windows_exe PROPERTIES
     ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 120)
 
+  add_test(NAME windows_reproducible COMMAND bash ${windows_dir}/reproducible_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(windows_reproducible PROPERTIES
+    ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+  add_test(NAME windows_zip COMMAND bash ${windows_dir}/zip_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(windows_zip PROPERTIES
+    ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 120)
+
   add_test(NAME windows_prefix COMMAND bash ${windows_dir}/make_prefix.sh ${wine_dir})
   set_tests_properties(windows_prefix PROPERTIES
     ENVIRONMENT "EXE=${TOLMARK_WINDOWS_EXE}" FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix
     LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 600)
 
   set(wine_env "EXE=${TOLMARK_WINDOWS_EXE};WINE_DIR=${wine_dir};GAME=$<TARGET_FILE:tolmark>;HEADLESS=$<TARGET_FILE:tolmark-headless>;PROBE=$<TARGET_FILE:sdl_probe>")
-  foreach(name title close)
+  foreach(name title close command_line)
     add_test(NAME windows_${name} COMMAND bash ${windows_dir}/${name}_test.sh)
     set_tests_properties(windows_${name} PROPERTIES
       ENVIRONMENT "${wine_env}" FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix

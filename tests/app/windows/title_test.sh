@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tolmark.exe under wine shows the title exactly as the Linux program shows it
 # in a window of the same size, pixel for pixel; a key goes on to the sound
-# question, and F1 ends the program with status 0.
+# question, and F1 ends the program with status 0 without any window
+# appearing (the command it runs opens no console window).
 source "$(dirname "$0")/lib.sh"
 
 headless expected <<'SCRIPT'
@@ -36,7 +37,12 @@ xprop -name Tolmark WM_NAME | grep -q '"Tolmark"' || fail "the window title is n
 
 keys space
 "$PROBE" match text "$work/expected/question.png" 120 || fail "the sound question did not follow the title"
+watch_maps
 keys F1
 end_ok "F1"
+sleep 0.5
+kill "$xev_pid" 2>/dev/null || true
+[ "$(mapped_windows)" = 0 ] ||
+    fail "F1 showed $(mapped_windows) window(s): $(grep -A1 '^MapNotify' "$work/maps.log" | head -n 6)"
 grep -q "no sound" "$work/game.err" && fail "no sound under wine: $(cat "$work/game.err")"
 echo "PASSED"

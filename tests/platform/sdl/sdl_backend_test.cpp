@@ -66,12 +66,26 @@ TEST(SdlLayout, PictureIsFourByThreeCentredWithWholeFactorsFirst) {
     }
 }
 
-TEST(SdlLayout, FirstWindowIsTheLargestMultipleThatFits) {
-    EXPECT_EQ(windowScale(1920, 1040), 2);
-    EXPECT_EQ(windowScale(1366, 728), 1);
-    EXPECT_EQ(windowScale(3840, 2120), 4);
-    EXPECT_EQ(windowScale(1280, 960), 2);
-    EXPECT_EQ(windowScale(600, 400), 1);  // never below 640x480
+TEST(SdlLayout, FirstWindowIsTheLargestFourByThreeSizeThatFits) {
+    struct Case {
+        int usableW, usableH, width, height;
+    };
+    const Case cases[] = {
+        {1278, 999, 1276, 957},   // 1280x1024 less a frame: not 640x480
+        {1920, 1040, 1384, 1038}, // the height limits
+        {1366, 728, 968, 726},
+        {1280, 960, 1280, 960},   // a whole multiple stays one
+        {1000, 2000, 1000, 750},  // the width limits
+        {1001, 2000, 1000, 750},  // exactly 4:3, a little less wide than the room
+        {600, 400, 640, 480},     // never below 640x480
+        {0, -5, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+        const WindowSize size = windowSize(c.usableW, c.usableH);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
 }
 
 TEST(SdlScale, WholeFactorsAreSharpAndOnlyTheFractionIsFiltered) {

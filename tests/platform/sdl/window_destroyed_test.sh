@@ -9,7 +9,10 @@ source "$(dirname "$0")/lib.sh"
 run_case() {
     set -- "$1" "$2" "${3:-}"
     case_name="$1 $2${3:+ $3}"
-    start_x 1280x960
+    # Framed by openbox, 1280x960 would leave a window a little less than twice
+    # 640x480, scaled smoothly, whose text the probe cannot read; on
+    # 1920x1080 the window is more than twice as large.
+    if [ "$1" = openbox ] && [ -n "$3" ]; then start_x 1920x1080; else start_x 1280x960; fi
     [ "$1" = openbox ] && start_wm
     start_game ${3:+"$3"}
     "$PROBE" wait-text title "presents" 120 || fail "the title did not appear"

@@ -23,17 +23,24 @@ fits() {
     [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] && [ $((x + w + r)) -le "$1" ] && [ $((y + h + b)) -le "$2" ]
 }
 
-# On 1920x1080 two times 640x480 fits with the frame; on 1280x1024 the frame
-# leaves too little width for two times, so one time it is.
-for screen in 1920x1080:1280 1280x1024:640; do
-    size=${screen%%:*}
-    width=${screen##*:}
+# largest SCREEN_W SCREEN_H: the picture is 4:3, fits with its frame, and
+# one step of 4x3 more would not: whole multiples of 640x480 only would give
+# 640x480 on 1280x1024, where the frame leaves too little width for two times.
+largest() {
+    local x y w h l r t b
+    fits "$1" "$2" || return 1
+    read -r x y w h <<<"$(geometry)"
+    read -r l r t b <<<"$(frame)"
+    [ $((w * 3)) -eq $((h * 4)) ] || return 1
+    [ $((w + 4 + l + r)) -gt "$1" ] || [ $((h + 3 + t + b)) -gt "$2" ]
+}
+
+for size in 1920x1080 1280x1024; do
     start_x "$size"
     start_wm
     start_game --window
-    poll 60 width_is "$width" || fail "--window on $size: width $(window_width), wanted $width"
-    poll 30 fits "${size%x*}" "${size#*x}" ||
-        fail "--window on $size: $(geometry) with the frame $(frame) does not fit"
+    poll 60 largest "${size%x*}" "${size#*x}" ||
+        fail "--window on $size: $(geometry) with the frame $(frame) is not the largest 4:3 size that fits"
     keys F1
     end_ok F1
     kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
@@ -47,8 +54,7 @@ start_wm
 start_game
 poll 60 width_is 1920 || fail "the game did not start full-screen (width $(window_width))"
 keys alt+Return
-poll 60 width_is 1280 || fail "Alt+Enter did not make a 1280x960 window (width $(window_width))"
-poll 30 fits 1920 1080 || fail "the window $(geometry) with the frame $(frame) does not fit 1920x1080"
+poll 60 largest 1920 1080 || fail "Alt+Enter did not make the largest window that fits: $(geometry), frame $(frame)"
 
 # The player moves and resizes it; full screen and back restore just that.
 window=$(xdotool search --name '^Tolmark$' | head -n1)

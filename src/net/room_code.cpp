@@ -1,0 +1,44 @@
+#include "net/room_code.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+namespace net {
+
+namespace {
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+}
+
+std::optional<std::string> makeRoomCode() {
+    std::array<std::uint8_t, 16> bytes;
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    // Six bits a character; the last character holds the final two bits.
+    std::string code;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (std::uint8_t b : bytes) {
+        acc = (acc << 8) | b;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            code += kAlphabet[(acc >> bits) & 63];
+        }
+    }
+    code += kAlphabet[(acc << (6 - bits)) & 63];
+    return code;
+}
+
+bool isRoomCode(std::string_view code) {
+    return code.size() == kRoomCodeLength && code.find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+}  // namespace net

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# tolmark.exe's words where a Windows player sees them: --help, --version and
+# a refused argument reach the output the program was started with, with
+# their exit status. The "cannot start" box names the video driver that was
+# asked for. (wine always hands a program standard handles, so the message
+# box that a start without any console gets is not reached here.)
+source "$(dirname "$0")/lib.sh"
+
+start_x 1280x960
+
+# run ARGS...: tolmark.exe with its output in $work/out and $work/err, status in $status.
+run() {
+    set +e
+    (cd "$work" && timeout 120 wine "$EXE" "$@" >"$work/out" 2>"$work/err")
+    status=$?
+    set -e
+}
+
+run --help
+[ "$status" = 0 ] || fail "--help: status $status ($(cat "$work/err"))"
+grep -q '^Usage: tolmark' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
+grep -q 'README.txt' "$work/out" || fail "--help does not point to README.txt"
+run --version
+[ "$status" = 0 ] || fail "--version: status $status"
+grep -Eq '^tolmark [0-9]+\.[0-9]+\.[0-9]+' "$work/out" || fail "--version printed: $(cat "$work/out")"
+run --bogus
+[ "$status" = 2 ] || fail "--bogus: status $status"
+grep -q "unknown option '--bogus'" "$work/err" || fail "--bogus: $(cat "$work/err")"
+
+# box_appears: a top-level window named Tolmark shows; Enter closes it.
+box_appears() { xdotool search --onlyvisible --name '^Tolmark$' >/dev/null 2>&1; }
+close_box() {
+    local box
+    box=$(xdotool search --onlyvisible --name '^Tolmark$' | head -n1)
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
+    xdotool key --window "$box" Return
+}
+
+# A driver asked for that cannot start: the box and stderr name it, not a
+# value of a later lookup.
+(cd "$work" && exec env SDL_VIDEODRIVER=nosuchdriver wine "$EXE" >"$work/out" 2>"$work/err") &
+game_pid=$!
+poll 60 box_appears || fail "no message box for a video driver that cannot start"
+close_box
+wait_exit 60
+[ "$game_status" = 1 ] || fail "a video driver that cannot start: status $game_status"
+grep -q "SDL_VIDEODRIVER=nosuchdriver," "$work/err" || fail "the message names another driver: $(cat "$work/err")"
+echo "PASSED"

@@ -1,0 +1,183 @@
+// The relay as the project configures it, started for the test on a free
+// port: rooms are pairs of channels, only room paths open, messages bounded.
+#include <gtest/gtest.h>
+
+#include "net/messages.h"
+#include "net/room_code.h"
+#include "net/websocket/relay_socket.h"
+#include "support/relay_process.h"
+
+namespace net {
+namespace {
+
+class Relay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { relay = new RelayProcess; }
+    static void TearDownTestSuite() {
+        delete relay;
+        relay = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(relay->started()) << relay->why(); }
+
+    // A room path that must open; a failure says why.
+    static std::unique_ptr<RelaySocket> open(const std::string& path) {
+        std::string error;
+        auto socket = openRelaySocket(*parseRelayAddress(relay->url()), path, 10.0, error);
+        if (!socket) ADD_FAILURE() << path << ": " << error << " port " << relay->port();
+        return socket;
+    }
+    static std::unique_ptr<RelaySocket> tryOpen(const std::string& path, std::string& why) {
+        return openRelaySocket(*parseRelayAddress(relay->url()), path, 10.0, why);
+    }
+    static std::string room(const std::string& code, const char* side) { return "/room/" + code + "/" + side; }
+
+    // The next message within a few seconds, or nothing.
+    static std::optional<std::vector<std::uint8_t>> next(RelaySocket& s, double seconds = 5.0) {
+        s.waitForMessage(seconds);
+        return s.receive();
+    }
+
+    static RelayProcess* relay;
+};
+RelayProcess* Relay::relay = nullptr;
+
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// nchan takes a subscription a moment after the handshake; a first message
+// sent before that would go to nobody. One round through the room settles it.
+void settle(RelaySocket& host, RelaySocket& guest) {
+    for (int i = 0; i < 50; ++i) {
+        guest.send(bytes("ping"));
+        host.waitForMessage(0.1);
+        if (host.receive()) break;
+    }
+    for (int i = 0; i < 50; ++i) {
+        host.send(bytes("pong"));
+        guest.waitForMessage(0.1);
+        if (guest.receive()) break;
+    }
+    while (host.receive()) {}
+    while (guest.receive()) {}
+}
+
+TEST_F(Relay, HostAndGuestHearEachOtherAndNotThemselves) {
+    const std::string code = *makeRoomCode();
+    auto host = open(room(code, "host"));
+    auto guest = open(room(code, "guest"));
+    ASSERT_TRUE(host && guest);
+    settle(*host, *guest);
+    host->send(bytes("frame"));
+    guest->send(bytes("key"));
+    EXPECT_EQ(next(*guest), bytes("frame"));
+    EXPECT_EQ(next(*host), bytes("key"));
+    EXPECT_FALSE(next(*host, 0.3)) << "the host's own message came back";
+    EXPECT_FALSE(next(*guest, 0.3)) << "the guest's own message came back";
+}
+
+TEST_F(Relay, RoomsAreApart) {
+    const std::string a = *makeRoomCode(), b = *makeRoomCode();
+    auto hostA = open(room(a, "host")), guestA = open(room(a, "guest"));
+    auto hostB = open(room(b, "host")), guestB = open(room(b, "guest"));
+    ASSERT_TRUE(hostA && guestA && hostB && guestB);
+    settle(*hostA, *guestA);
+    settle(*hostB, *guestB);
+    hostA->send(bytes("for a"));
+    EXPECT_EQ(next(*guestA), bytes("for a"));
+    EXPECT_FALSE(next(*guestB, 0.3));
+}
+
+TEST_F(Relay, OnlyRoomPathsOpen) {
+    const std::string code = *makeRoomCode();
+    const std::string refused[] = {
+        "/",
+        "/index.html",
+        "/room/" + code,
+        "/room/" + code + "/",
+        "/room/" + code + "/spectator",
+        "/room/" + code + "/host/more",
+        "/room/" + code.substr(1) + "/host",
+        "/room/" + code + "A/host",
+        "/room/" + code.substr(1) + "./guest",
+        "/room/../etc/passwd",
+    };
+    for (const std::string& path : refused) {
+        std::string why;
+        EXPECT_FALSE(tryOpen(path, why)) << path;
+        EXPECT_NE(why.find("refused"), std::string::npos) << path << ": " << why;
+    }
+}
+
+TEST_F(Relay, OneHostARoom) {
+    const std::string code = *makeRoomCode();
+    auto host = open(room(code, "host"));
+    ASSERT_TRUE(host);
+    auto guest = open(room(code, "guest"));
+    settle(*host, *guest);
+    std::string why;
+    auto second = tryOpen(room(code, "host"), why);
+    if (second) {
+        // nchan may take the connection and end it at once.
+        second->waitForMessage(2.0);
+        EXPECT_TRUE(second->ended());
+    }
+}
+
+TEST_F(Relay, MessagesAreBounded) {
+    const std::string code = *makeRoomCode();
+    auto host = open(room(code, "host"));
+    auto guest = open(room(code, "guest"));
+    ASSERT_TRUE(host && guest);
+    settle(*host, *guest);
+    const std::vector<std::uint8_t> largest(kMaxMessageBytes, 7);
+    host->send(largest);
+    EXPECT_EQ(next(*guest), largest);
+    // One byte more: never passed on, and the connection that sent it ends
+    // (a message sent right after it may still pass before that).
+    host->send(std::vector<std::uint8_t>(kMaxMessageBytes + 1, 7));
+    host->send(bytes("after"));
+    for (auto got = next(*guest, 1.0); got; got = next(*guest, 1.0))
+        EXPECT_LE(got->size(), kMaxMessageBytes) << "an oversized message passed";
+    host->waitForMessage(2.0);
+    EXPECT_TRUE(host->ended());
+    EXPECT_FALSE(guest->ended());
+}
+
+TEST(RelayAddress, OnlyPlainWebSocketAddressesAreTaken) {
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        const char* port;
+    } cases[] = {
+        {"ws://127.0.0.1:8080", true, "127.0.0.1", "8080"},
+        {"ws://relay.example.org", true, "relay.example.org", "80"},
+        {"ws://localhost:8080/", true, "localhost", "8080"},
+        {"http://127.0.0.1:8080", false, "", ""},
+        {"ws://", false, "", ""},
+        {"ws://host:0", false, "", ""},
+        {"ws://host:65536", false, "", ""},
+        {"ws://host:80a", false, "", ""},
+        {"ws://host/path", false, "", ""},
+        {"ws://user@host", false, "", ""},
+        {"ws://:80", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto a = parseRelayAddress(c.url);
+        EXPECT_EQ(a.has_value(), c.ok) << c.url;
+        if (a && c.ok) {
+            EXPECT_EQ(a->host, c.host) << c.url;
+            EXPECT_EQ(a->port, c.port) << c.url;
+        }
+    }
+}
+
+TEST(RelayAddress, AnUnreachableRelayFailsPromptly) {
+    std::string error;
+    const int port = freeLoopbackPort();
+    auto s = openRelaySocket({"127.0.0.1", std::to_string(port)}, "/room/x/host", 5.0, error);
+    EXPECT_FALSE(s);
+    EXPECT_NE(error.find("cannot reach the relay"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace net

@@ -1,0 +1,145 @@
+#include "support/relay_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool listening(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int freeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = 0;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+RelayProcess::RelayProcess() {
+    char folder[] = "/tmp/tolmark-relay-test.XXXXXX";
+    if (!mkdtemp(folder)) {
+        why_ = "no temporary folder";
+        return;
+    }
+    state_ = folder;
+    chmod(folder, 0711);  // nginx's worker (nobody, when run as root) goes through it
+    // A free port may be taken by another test's relay between asking and
+    // binding: then nginx ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+        if (!start(freeLoopbackPort())) return;
+    }
+    if (port_ == 0 && why_.empty()) why_ = "the relay found no free port";
+}
+
+bool RelayProcess::start(int port) {
+    const std::string script = std::string(TOLMARK_SOURCE_DIR) + "/tools/run-relay.sh";
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    const std::string log = state_ + "/relay.log";
+    const std::string nginxState = state_ + "/nginx";
+    std::filesystem::remove_all(nginxState);
+    std::vector<std::string> args{"bash", script, "--listen", listen, "--state", nginxState};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const int spawned = posix_spawn(&pid_, "/bin/bash", &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        pid_ = -1;
+        why_ = "cannot start tools/run-relay.sh";
+        return false;
+    }
+    // nginx writes its pid file only once it holds its port. It takes well
+    // under a second here; a loaded machine gets much longer.
+    for (int i = 0; i < 600; ++i) {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            why_ = "the relay ended at once (see " + log + ")";
+            return true;  // try another port
+        }
+        if (std::filesystem::exists(nginxState + "/nginx.pid") && listening(port)) {
+            port_ = port;
+            why_.clear();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why_ = "the relay did not listen within 30 s";
+    stop();
+    return false;
+}
+
+RelayProcess::~RelayProcess() {
+    stop();
+    if (!state_.empty()) {
+        std::error_code ignored;
+        if (!std::getenv("TOLMARK_KEEP_RELAY")) std::filesystem::remove_all(state_, ignored);
+    }
+}
+
+std::string RelayProcess::url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+
+void RelayProcess::stop() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (pid_ > 0) {
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // nginx's master may outlive the script by a moment; wait for the port.
+    for (int i = 0; i < 200 && port_ != 0 && listening(port_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
