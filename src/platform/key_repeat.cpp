@@ -36,7 +36,7 @@ void KeyRepeater::release(std::string_view id) {
     held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return h.id == id; }), held_.end());
 }
 
-double KeyRepeater::nextKeyDue(double) const {
+double KeyRepeater::nextKeyDue(double) {
     double due = std::numeric_limits<double>::infinity();
     for (const Held& h : held_) due = std::min(due, h.next);
     return due;

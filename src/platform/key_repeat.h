@@ -35,7 +35,7 @@ public:
     bool holding() const { return !held_.empty(); }
 
     // The console time of the next repeat, or infinity when no key is held.
-    double nextKeyDue(double now) const;
+    double nextKeyDue(double now);
     // Types the repeats due by now. Each held key types at most one repeat a
     // call, and none while as many keys wait in the buffer as are held, so
     // that a game busy for a while finds no pile of repeats afterwards.

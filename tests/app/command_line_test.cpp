@@ -58,7 +58,7 @@ TEST(CommandLine, RefusesAnythingElseInOneLineNamingIt) {
 TEST(CommandLine, HelpNamesEveryOptionTheKeysAndTheManual) {
     const std::string help = usageText();
     for (const char* word : {"--window", "--fullscreen", "--help", "--version", "F1", "F11", "F12", "Alt+Enter",
-                             "a s d w e", "5 8 2 9 3 0", "man 6 tolmark", "man -l data/tolmark.6", "Game pads",
+                             "a s d w e", "5 8 2 9 3 0", "top row", "man 6 tolmark", "man -l data/tolmark.6", "Game pads",
                              "D-pad", "shoulder", "Start"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }

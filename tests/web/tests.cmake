@@ -19,7 +19,7 @@ if(NOT TOLMARK_SANITIZE)
   add_test(NAME web_node_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/prepare.sh node ${web_node_dir})
   set_tests_properties(web_node_install PROPERTIES FIXTURES_SETUP web_node SKIP_RETURN_CODE 77 TIMEOUT 600)
 
-  foreach(name title match page held_keys layout problems offline pads)
+  foreach(name title match page held_keys layout problems offline pads touch)
     add_test(NAME web_${name} COMMAND node ${CMAKE_CURRENT_LIST_DIR}/${name}_test.js)
     set_tests_properties(web_${name} PROPERTIES
       FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300

@@ -1,29 +1,23 @@
 #include "app/pads/pad_keys.h"
 
+#include "controls/bound_keys.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "state/game_state.h"
 
 namespace {
 
-// The key the player has bound to an action (its second character).
-std::string boundKey(int player, KeyAction action) {
-    const char key = game.keyBindings[sideOfPlayer(player)][static_cast<int>(action)][1];
-    // Before the match's keys are set the bindings hold NUL, which is no key.
-    return key == '\0' ? std::string() : std::string(1, key);
-}
-
 std::string aimingKey(int player, PadButton button) {
     switch (button) {
-        case PadButton::DpadUp: return boundKey(player, KeyAction::PlusOne);
-        case PadButton::DpadDown: return boundKey(player, KeyAction::MinusOne);
-        case PadButton::RightShoulder: return boundKey(player, KeyAction::PlusFive);
-        case PadButton::LeftShoulder: return boundKey(player, KeyAction::MinusFive);
+        case PadButton::DpadUp: return boundKeyText(player, KeyAction::PlusOne);
+        case PadButton::DpadDown: return boundKeyText(player, KeyAction::MinusOne);
+        case PadButton::RightShoulder: return boundKeyText(player, KeyAction::PlusFive);
+        case PadButton::LeftShoulder: return boundKeyText(player, KeyAction::MinusFive);
         case PadButton::X:
         case PadButton::Y:
         case PadButton::DpadLeft:
-        case PadButton::DpadRight: return boundKey(player, KeyAction::ToggleField);
-        case PadButton::A: return boundKey(player, KeyAction::Confirm);
+        case PadButton::DpadRight: return boundKeyText(player, KeyAction::ToggleField);
+        case PadButton::A: return boundKeyText(player, KeyAction::Confirm);
         default: return {};
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
 #include "platform/web/pads.h"
+#include "platform/web/touch.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ private:
     KeyRepeater repeater_;
     Gamepads pads_{repeater_};
     PagePads pagePads_{pads_};
+    // The page's touch buttons: held keys of the same repeater.
+    PageTouch touch_{repeater_};
 };
 
 WebBackend::WebBackend() {
@@ -142,6 +145,7 @@ void WebBackend::pause(double seconds) {
     lastWaitEnd_ = now();
     pagePads_.read(lastWaitEnd_);
     repeater_.pump(lastWaitEnd_);
+    touch_.update();
 }
 
 bool WebBackend::presentDue() {
@@ -157,6 +161,7 @@ void WebBackend::present(const Screen& screen) {
     drawingPresent_ = false;
     if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(screen.width * screen.height)) {
         show(screen);
+        touch_.update();
         page::presented();
     }
     // No wait follows: the browser paints (and takes keys) only when the page
