@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tolmark.exe's words where a Windows player sees them: --help, --version and
 # a refused argument reach the output the program was started with, with
-# their exit status. The "cannot start" box names the video driver that was
-# asked for. (wine always hands a program standard handles, so the message
-# box that a start without any console gets is not reached here.)
+# their exit status; started as Explorer starts it (through ShellExecute,
+# without any console), --version shows in a message box. The "cannot start"
+# box names the video driver that was asked for.
 source "$(dirname "$0")/lib.sh"
 
 start_x 1280x960
@@ -35,6 +35,16 @@ close_box() {
     xdotool windowactivate --sync "$box" >/dev/null 2>&1 || xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
     xdotool key --window "$box" Return
 }
+
+# As from Explorer: rundll32 (a GUI program) hands it to ShellExecute, so
+# that the program has neither standard handles nor a console to attach to.
+windows_path=$(winepath -w "$EXE" 2>/dev/null) || fail "winepath cannot name $EXE"
+(cd "$work" && timeout 60 wine rundll32 shell32.dll,ShellExec_RunDLL "$windows_path" --version \
+    >"$work/out" 2>"$work/err") || fail "rundll32 could not start the program: $(cat "$work/err")"
+poll 60 box_appears || fail "--version started without a console showed no message box"
+grep -q '^tolmark ' "$work/out" && fail "--version without a console wrote to wine's output"
+close_box
+poll 60 sh -c '! xdotool search --onlyvisible --name "^Tolmark$"' || fail "the message box did not close with Enter"
 
 # A driver asked for that cannot start: the box and stderr name it, not a
 # value of a later lookup.
