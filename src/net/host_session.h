@@ -40,6 +40,8 @@ public:
     void leave(HostOut& out);
 
     bool redPresent() const { return redPresent_; }
+    // The picture last published (0 before the first).
+    std::uint32_t frameId() const { return frameId_; }
     ScreenMode mode() const { return mode_; }
     const DropCounts& drops() const { return drops_; }
 

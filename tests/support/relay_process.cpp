@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -119,6 +120,13 @@ RelayProcess::~RelayProcess() {
         std::error_code ignored;
         if (!std::getenv("TOLMARK_KEEP_RELAY")) std::filesystem::remove_all(state_, ignored);
     }
+}
+
+pid_t RelayProcess::nginxPid() const {
+    std::ifstream in(state_ + "/nginx/nginx.pid");
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
 }
 
 std::string RelayProcess::url() const { return "ws://127.0.0.1:" + std::to_string(port_); }

@@ -21,6 +21,8 @@ public:
     std::string url() const;
     // Stops it now (a relay that goes away mid-game).
     void stop();
+    // nginx's master process (for the load benchmark's CPU and memory).
+    pid_t nginxPid() const;
 
 private:
     // Starts the relay on `port`; false when no further attempt makes sense.
