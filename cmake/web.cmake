@@ -29,6 +29,10 @@ configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${web_dir}/index.
 set_property(TARGET tolmark-web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/manifest.webmanifest ${web_dir}/manifest.webmanifest COPYONLY)
+# The page as a guest of a match over the relay (guest.html#room=CODE); it
+# needs the relay, so it stays out of the offline cache.
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/relay_guest/guest.html ${web_dir}/guest.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/relay_guest/guest.js ${web_dir}/guest.js COPYONLY)
 
 set(icon_dir ${CMAKE_BINARY_DIR}/icon)
 set(web_icons ${web_dir}/favicon.png ${web_dir}/icon-192.png ${web_dir}/icon-512.png)

@@ -23,13 +23,11 @@
 #include "net/room_code.h"
 #include "net/websocket/relay_socket.h"
 #include "platform/keyboard.h"
+#include "support/online_host.h"
 #include "support/relay_process.h"
 
 namespace {
 
-double realSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // A guest on a thread of its own: it joins, shows the host's pictures and,
 // once the battle screen is up, types its keys.
@@ -153,106 +151,6 @@ private:
     std::thread thread_;
 };
 
-// The headless console that hosts: it publishes every picture and sound,
-// types red's keys that pass the side rule, and after each picture waits
-// for red's guest to show it too.
-class HostBackend : public HeadlessBackend {
-public:
-    HostBackend(net::RelaySocket& socket, GuestThread& red, int redKeys)
-        : HeadlessBackend(43200, 600), socket_(socket), red_(red), redKeysToCome_(redKeys) {}
-
-    void present(const Screen& s) override {
-        pump();
-        std::vector<std::uint8_t> scratch;
-        const std::vector<std::uint8_t>& pixels = pixelsShown(s, clock(), scratch);
-        net::HostOut out;
-        host.frame(s.mode, s.width, s.height, pixels, realSeconds(), out);
-        publish(out);
-        mode_ = s.mode;
-        // Red away (its own F1, and the same link again): the host waits
-        // here, still answering, so that red comes back mid-flight.
-        if (!host.redPresent() && !red_.away()) return;
-        for (const double until = realSeconds() + 10;;) {
-            if (red_.waitForFrame(host.frameId(), 0.02) == GuestThread::Shown::Yes) break;
-            if (realSeconds() > until) {
-                ++notCaughtUp;
-                return;
-            }
-            pump();
-        }
-        ++framesCompared;
-        if (red_.screen().pixels != pixels) ++framesDiffering;
-    }
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
-        net::HostOut out;
-        host.sound(kind, realSeconds(), tones, realSeconds(), out);
-        publish(out);
-        HeadlessBackend::playSound(kind, text, tones);
-    }
-    void idle() override {
-        pump();
-        // Aiming waits for red: its keys come from the guest in real time.
-        for (double until = realSeconds() + 10; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
-            socket_.waitForMessage(0.01);
-            pump();
-        }
-        if (keyWaiting()) return;
-        HeadlessBackend::idle();
-    }
-    void waitUntil(double deadline, bool untilKey) override {
-        pump();
-        HeadlessBackend::waitUntil(deadline, untilKey);
-    }
-    void leave() {
-        net::HostOut out;
-        host.leave(out);
-        publish(out);
-    }
-
-    net::HostSession host;
-    std::vector<std::string> status;
-    int typed = 0, refused = 0, framesCompared = 0, framesDiffering = 0, notCaughtUp = 0;
-    bool backInFlight = false;
-
-private:
-    bool waitingForRed() const {
-        return mode_ == BattleScreen && game.ready[Right] == 0 && typed + refused < redKeysToCome_;
-    }
-    void publish(net::HostOut& out) {
-        for (auto& m : out.publish) socket_.send(std::move(m));
-        out.publish.clear();
-        for (const std::string& line : out.status)
-            if (line == "red is back") backInFlight = game.shellLife[Left] == kInFlight || game.shellLife[Right] == kInFlight;
-        status.insert(status.end(), out.status.begin(), out.status.end());
-        out.status.clear();
-    }
-    void pump() {
-        net::HostOut out;
-        while (auto m = socket_.receive()) host.received(*m, realSeconds(), out);
-        host.tick(realSeconds(), out);
-        passed_.insert(passed_.end(), out.redKeys.begin(), out.redKeys.end());
-        // One key at a time, as a keyboard types them: a burst from the
-        // network would overflow the game's key buffer.
-        while (!passed_.empty() && !keyWaiting()) {
-            const std::string key = passed_.front();
-            passed_.pop_front();
-            if (keyPassesSideRule(Right, key, mode_, game)) {
-                deliverKey(key);
-                ++typed;
-            } else {
-                ++refused;
-            }
-        }
-        publish(out);
-    }
-
-    net::RelaySocket& socket_;
-    GuestThread& red_;
-    int redKeysToCome_;
-    std::deque<std::string> passed_;
-    ScreenMode mode_ = TextScreen;
-};
-
 std::string matchScript() {
     std::ifstream in(std::string(TOLMARK_SOURCE_DIR) + "/docs/screenshots/match.script");
     std::stringstream text;
@@ -305,7 +203,24 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
         spectator = std::make_unique<GuestThread>(address, room, 2002, GuestThread::Plan{{"0", "5", "8"}, -1});
     }
 
-    HostBackend host(*hostSocket, red, static_cast<int>(keys.size()));
+    OnlineHost host(*hostSocket, static_cast<int>(keys.size()));
+    int framesCompared = 0, framesDiffering = 0, notCaughtUp = 0;
+    // After each picture: red's guest shows it too. Red away (its own F1,
+    // then the same link again): the host waits here, still answering, so
+    // that red comes back mid-flight.
+    host.afterFrame = [&](const std::vector<std::uint8_t>& pixels) {
+        if (!host.host.redPresent() && !red.away()) return;
+        for (const double until = realSeconds() + 10;;) {
+            if (red.waitForFrame(host.host.frameId(), 0.02) == GuestThread::Shown::Yes) break;
+            if (realSeconds() > until) {
+                ++notCaughtUp;
+                return;
+            }
+            host.pump();
+        }
+        ++framesCompared;
+        if (red.screen().pixels != pixels) ++framesDiffering;
+    };
     std::string script = matchScript();
     script.replace(script.find(kRedAim), kRedAim.size(), "");
     loadScript(parseScript(script), host);
@@ -323,9 +238,9 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
 
     EXPECT_EQ(host.typed, static_cast<int>(keys.size()) - 4);
     EXPECT_EQ(host.refused, 4);
-    EXPECT_GT(host.framesCompared, 100);
-    EXPECT_EQ(host.framesDiffering, 0);
-    EXPECT_EQ(host.notCaughtUp, 0);
+    EXPECT_GT(framesCompared, 100);
+    EXPECT_EQ(framesDiffering, 0);
+    EXPECT_EQ(notCaughtUp, 0);
     // The match went as at one keyboard.
     const GameState& expected = reference.snap("end").state;
     EXPECT_EQ(hostEnd.score, expected.score);

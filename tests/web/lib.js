@@ -278,4 +278,4 @@ function run(body) {
     });
 }
 
-module.exports = { openGame, headlessRun, run, assert };
+module.exports = { openGame, headlessRun, run, assert, chromiumPath, skip };

@@ -19,6 +19,16 @@ if(NOT TOLMARK_SANITIZE)
   add_test(NAME web_node_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/prepare.sh node ${web_node_dir})
   set_tests_properties(web_node_install PROPERTIES FIXTURES_SETUP web_node SKIP_RETURN_CODE 77 TIMEOUT 600)
 
+  # The page as red's guest of a native host, through the relay.
+  if(TOLMARK_ONLINE)
+    add_executable(online_host_probe ${CMAKE_CURRENT_LIST_DIR}/online_host_probe.cpp)
+    target_link_libraries(online_host_probe PRIVATE tolmark_test_support)
+    target_compile_definitions(online_host_probe PRIVATE TOLMARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_test(NAME web_relay_guest COMMAND node ${CMAKE_CURRENT_LIST_DIR}/relay_guest_test.js)
+    set_tests_properties(web_relay_guest PROPERTIES
+      FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300
+      ENVIRONMENT "NODE_PATH=${web_node_dir}/node_modules;TOLMARK_WEB_DIR=${web_page_dir}/web;TOLMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLMARK_HOST_PROBE=$<TARGET_FILE:online_host_probe>")
+  endif()
   foreach(name title match page held_keys layout problems offline pads touch)
     add_test(NAME web_${name} COMMAND node ${CMAKE_CURRENT_LIST_DIR}/${name}_test.js)
     set_tests_properties(web_${name} PROPERTIES
