@@ -21,10 +21,11 @@ namespace {
 class PublishingBackend : public HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
-    void present(const Screen& s) override {
+    void frame(const Frame& f) override {
+        if (!f.changed) return;
+        const Screen& s = f.screen;
         net::HostOut out;
-        std::vector<std::uint8_t> scratch;
-        host.frame(s.mode, s.width, s.height, pixelsShown(s, clock(), scratch), clock(), out);
+        host.frame(s.mode, s.width, s.height, f.pixels, clock(), out);
         std::size_t bytes = 0;
         for (const auto& m : out.publish) bytes += m.size();
         total += bytes;
@@ -33,11 +34,11 @@ public:
         if (bytes > 0) ++frames;
         if (bytes > largest) largest = bytes;
     }
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+    void sound(const Sound& sound) override {
         net::HostOut out;
-        host.sound(kind, clock(), tones, clock(), out);
+        host.sound(sound.kind, clock(), sound.tones, clock(), out);
         for (const auto& m : out.publish) total += m.size(), soundBytes += m.size();
-        HeadlessBackend::playSound(kind, text, tones);
+        HeadlessBackend::sound(sound);
     }
     net::HostSession host;
     std::size_t total = 0, soundBytes = 0, largest = 0, frames = 0;

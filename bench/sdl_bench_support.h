@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_backend.h"
 
 namespace sdl_bench {
 

@@ -58,10 +58,16 @@ private:
 class RestTimingWindow : public SdlBackend {
 public:
     std::vector<double> restBegins, restEnds;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+    void sound(const Sound& sound) override {
         restBegins.push_back(now());
-        SdlBackend::playSound(kind, text, tones);
-        restEnds.push_back(now());
+        SdlBackend::sound(sound);
+    }
+    void takeInput(const Wait& wait) override {
+        SdlBackend::takeInput(wait);
+        if (wait.kind != Waiting::Music) return;
+        // The last wait of a rest ends it.
+        if (restEnds.size() < restBegins.size()) restEnds.push_back(now());
+        else restEnds.back() = now();
     }
 };
 
@@ -136,9 +142,9 @@ void flight(benchmark::State& state, int busyCount) {
             window.restBegins.clear();
             window.restEnds.clear();
             frames.clear();
-            window.logFrames(&frames);
+            window.logFramesForTests(&frames);
             fireShots(40, groundHeight(50) - 43, 1.1, 45, 613, groundHeight(643) - 43, 2.0, 45, 0.5);
-            window.logFrames(nullptr);
+            window.logFramesForTests(nullptr);
             addSteps(window, frames, figures);
         }
     }

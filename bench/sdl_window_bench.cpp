@@ -7,11 +7,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "game/start_up.h"
 #include "plain_report.h"
 #include "platform/console.h"
 #include "platform/internal.h"
+#include "platform/sdl/window_backend.h"
 #include "sdl_bench_support.h"
 
 namespace {
@@ -140,6 +144,50 @@ void BM_TitleWaitingTenSeconds(benchmark::State& state) {
     state.counters["peak_rss_MB"] = sdl_bench::peakRssMegabytes();
 }
 BENCHMARK(BM_TitleWaitingTenSeconds)->Iterations(1)->Unit(benchmark::kSecond);
+
+// From a key press to the frame that shows what it did: the game waits for a
+// key, draws, and waits again (the frame is presented before that wait).
+void BM_KeyToFrame(benchmark::State& state) {
+    if (!sdl_bench::displayFor(state)) return;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlBackend window;
+    installBackend(&window);
+    setScreenMode(TitleScreen);
+    sleepFor(0.3);  // the window settles
+    std::vector<double> frames;
+    window.logFramesForTests(&frames);
+    int colour = 0;
+    for (auto _ : state) {
+        frames.clear();
+        std::atomic<double> pressedAt{-1};
+        // A key from another thread, as the keyboard gives it, while the game waits.
+        std::thread presser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event e{};
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.type = SDL_KEYDOWN;
+            pressedAt = window.now();
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            SDL_PushEvent(&e);
+        });
+        std::string key;
+        while (key.empty()) key = inkey();
+        // What a key does on the aiming panel: a few rows change.
+        fillBox(100, 100, 180, 113, colour = (colour + 1) % 16);
+        sleepFor(0.005);
+        presser.join();
+        if (frames.empty()) {
+            state.SkipWithError("no frame after the key");
+            break;
+        }
+        state.SetIterationTime(frames.front() - pressedAt);
+    }
+    window.logFramesForTests(nullptr);
+    installBackend(nullptr);
+}
+BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,7 +75,7 @@ void showTitle() {
 void startUp() {
     armHotKeys();
     pollHotKeys();
-    game = GameState{};
+    resetGame();
     showTitle();
 }
 

@@ -1,11 +1,15 @@
-// What a backend supplies: the outside world. Everything else of the console
-// (framebuffer, text, drawing, key encoding, hot-key trap, music parsing) is
-// shared code.
+// The whole contract between the console and the outside world. A backend
+// supplies a clock, takes input, shows frames and plays tones; input sources
+// type keys; outputs receive every frame and sound. The rules of time (when
+// to present, how long to wait, the beat of sounds, the cursor's blink) are
+// the console's own: none of this asks a backend to keep one.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 
 struct Tone {
@@ -15,39 +19,100 @@ struct Tone {
 
 enum class SoundKind { Beep, Music };
 
-class Backend {
-public:
-    virtual ~Backend() = default;
+// A frame as a display shows it at `time`: the pixels with the input cursor
+// drawn in while it blinks on. changedRows has one entry per pixel row, true
+// where the row differs from the frame presented before (all of them after a
+// change of size); changed is false when none does.
+struct Frame {
+    const Screen& screen;
+    const std::vector<std::uint8_t>& pixels;
+    const std::vector<bool>& changedRows;
+    bool changed;
+    double time;
+};
 
-    // Seconds on the backend's own clock (virtual for the headless backend).
+// A beep or a music string. Its first tone starts at `start` on the console's
+// clock (now, or where the last sound ended when it follows on from it); the
+// console waits out its length itself.
+struct Sound {
+    SoundKind kind;
+    std::string_view text;  // the music string; "" for a beep
+    const std::vector<Tone>& tones;
+    double start;
+};
+
+// Receives what the game shows and plays. Each is called on the game's thread.
+class Output {
+public:
+    virtual ~Output() = default;
+    // Every present, whether or not anything changed since the last.
+    virtual void frame(const Frame&) {}
+    virtual void sound(const Sound&) {}
+    virtual void modeChanged(ScreenMode) {}
+};
+
+// Types keys: a keyboard of its own, a script, a computer player, a remote one.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The console time of the next key it will type, or infinity when it
+    // knows of none; no wait lasts past it.
+    virtual double nextKeyDue(double now) = 0;
+    // Types the keys due by now through deliverKey.
+    virtual void pump(double now) = 0;
+};
+
+// What a wait is for: a backend that types scripted keys types them as a
+// player would (a key held back while one is pending, say); any other
+// backend may treat every kind alike.
+enum class Waiting {
+    Poll,   // no wait: take what input has come (during long drawing)
+    Key,    // inkey or line input found no key
+    Press,  // sleepFor: only a new press ends it
+    Beep,   // a beep plays
+    Music,  // music plays (hot keys pressed meanwhile act when it ends)
+};
+
+struct Wait {
+    Waiting kind;
+    // Take input until now() reaches this (infinity: until input comes).
+    double until;
+    // A backend on a real clock comes back by then too, for the console to
+    // look again (the cursor's blink, a game that also reads the clock).
+    // A virtual clock passes only in waits and ignores it.
+    double recheck;
+};
+
+class Backend : public Output {
+public:
+    // Seconds on the backend's own clock (virtual for the headless backend):
+    // the console's clock.
     virtual double now() = 0;
     // Seconds since midnight at now(), for timerSeconds.
     virtual double secondsSinceMidnight() = 0;
-
-    // Show the framebuffer. Called whenever the game waits, and by drawing
-    // whenever presentDue() says so.
-    virtual void present(const Screen& screen) = 0;
-    // True when long drawing should present again: 16 ms after the later of
-    // the last present and the moment the game last stopped waiting. Drawing
-    // shorter than that (a flight step) is shown once, whole, when the game
-    // next waits; longer drawing still shows its progress every 16 ms.
-    virtual bool presentDue() { return false; }
-
-    // inkey found no key: take input; may block briefly rather than spin.
-    virtual void idle() = 0;
-    // Take input until now() reaches deadline (may be infinity) or, with
-    // untilKey, until a key comes during the call (keyPresses() changes) or
-    // hotKeyWaiting() is true. Keys already buffered do not end it.
-    virtual void waitUntil(double deadline, bool untilKey) = 0;
-    // Play the tones in order and return when the last one has ended,
-    // taking input meanwhile. text is the music string ("" for a beep).
-    virtual void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) = 0;
-
-    virtual void screenModeChanged(ScreenMode) {}
+    // Takes the outside world's input (keys go to deliverKey) and returns
+    // once a key has come, wake() was called, or wait.until (or on a real
+    // clock wait.recheck) is reached; for Waiting::Poll, at once.
+    virtual void takeInput(const Wait& wait) = 0;
+    // Ends a takeInput in progress, or the next one, at once. Any thread may call it.
+    virtual void wake() {}
     virtual int runShellCommand(std::string_view command) = 0;
 };
 
-// Installs the backend the console forwards to and gives the console a fresh
-// state (screen, key buffer, traps, music, random generator).
+// Installs the backend the console runs on and gives the console a fresh
+// state: screen, key buffer and traps, music, random generator, no input
+// sources and no outputs besides the backend.
 void installBackend(Backend* backend);
+// The installed backend; without one the run ends (ProgramEnd "no backend").
 Backend& backend();
+
+// Input sources and further outputs, in the order they were added. The
+// console does not own them; remove one before it goes.
+void addInputSource(InputSource* source);
+void removeInputSource(InputSource* source);
+void addOutput(Output* output);
+void removeOutput(Output* output);
+
+// Ends the wait in progress (or the next) so that the console pumps its
+// input sources; for a source fed from another thread. Any thread may call it.
+void wakeConsole();

@@ -15,12 +15,10 @@ constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 constexpr double kSecondsPerDay = 86400.0;
 
 // splitmix64: small, fast, and the same sequence on every machine.
-std::uint64_t randomState = 0;
-constexpr std::uint64_t kStartState = 0x546F6C6D61726B21ull;  // a fixed seed before any randomize
-
 std::uint64_t nextRandom() {
-    randomState += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = randomState;
+    std::uint64_t& state = console().random;
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
@@ -30,7 +28,6 @@ std::uint64_t nextRandom() {
 
 void sleepFor(double seconds) {
     pollHotKeys();
-    presentNow();
     Backend& b = backend();
     // 0, a negative or a NaN length waits for a key only.
     const double deadline = seconds > 0 ? b.now() + seconds : std::numeric_limits<double>::infinity();
@@ -38,12 +35,14 @@ void sleepFor(double seconds) {
     // before do not: the winner's message waits even if a player pressed a
     // key during the last flight.
     const std::uint64_t pressesBefore = keyPresses();
-    while (keyPresses() == pressesBefore && !hotKeyWaiting() && b.now() < deadline) b.waitUntil(deadline, true);
+    presentNow();
+    while (keyPresses() == pressesBefore && !hotKeyWaiting() && b.now() < deadline) waitFor(Waiting::Press, deadline);
     pollHotKeys();
 }
 
 float timerSeconds() {
     pollHotKeys();
+    markBusy();
     double s = std::fmod(backend().secondsSinceMidnight(), kSecondsPerDay);
     if (!(s >= 0)) s = std::isnan(s) ? 0 : s + kSecondsPerDay;
     const double ticks = std::floor(s * kTicksPerSecond);
@@ -58,7 +57,7 @@ void randomize(double seed) {
     std::uint64_t bits = 0;
     // memcpy rather than std::bit_cast, which the browser build's library lacks.
     std::memcpy(&bits, &value, sizeof bits);
-    randomState = bits ^ kStartState;
+    console().random = bits ^ kRandomStart;
 }
 
 float rnd() {
@@ -66,5 +65,3 @@ float rnd() {
     // 24 bits: every value k / 2^24 is exact in a single and below 1.
     return static_cast<float>(nextRandom() >> 40) / 16777216.0f;
 }
-
-void resetRandom() { randomState = kStartState; }

@@ -1,32 +1,54 @@
-// The console's link to its backend, and the services that only forward.
+// The console's one state record, its backend, input sources and outputs.
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/screen.h"
 
 namespace {
-Backend* installed = nullptr;
+
+ConsoleState& state() {
+    // Made on first use, so text and drawing work even before a backend is installed.
+    static ConsoleState theConsole;
+    return theConsole;
+}
+
+template <typename T>
+void removeFrom(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 }  // namespace
 
+ConsoleState& console() { return state(); }
+
 void installBackend(Backend* b) {
-    installed = b;
-    resetScreen();
-    resetKeyboard();
-    resetMusic();
-    resetRandom();
+    state() = ConsoleState{};
+    state().backend = b;
 }
 
 Backend& backend() {
     // Without a backend there is no outside world to run in: end the run
     // the way every caller already handles.
-    if (installed == nullptr) throw ProgramEnd{"no backend"};
-    return *installed;
+    if (state().backend == nullptr) throw ProgramEnd{"no backend"};
+    return *state().backend;
 }
 
-void drawingDone() {
-    if (backend().presentDue()) backend().present(screen());
+void addInputSource(InputSource* source) {
+    if (source != nullptr) state().sources.push_back(source);
 }
 
-void presentNow() { backend().present(screen()); }
+void removeInputSource(InputSource* source) { removeFrom(state().sources, source); }
+
+void addOutput(Output* output) {
+    if (output != nullptr) state().outputs.push_back(output);
+}
+
+void removeOutput(Output* output) { removeFrom(state().outputs, output); }
+
+void wakeConsole() {
+    if (Backend* b = state().backend) b->wake();
+}
 
 int shellCommand(std::string_view command) {
     pollHotKeys();

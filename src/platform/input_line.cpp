@@ -9,6 +9,7 @@
 //   Tab, other control codes and extended keys (arrows, function keys)
 //                           are ignored: none of them is a character of a line.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,7 @@ std::string nextTypedKey() {
     for (;;) {
         std::string key = takeKey();
         if (!key.empty()) return key;
-        presentNow();
-        backend().idle();
+        waitFor(Waiting::Key, std::numeric_limits<double>::infinity());
     }
 }
 

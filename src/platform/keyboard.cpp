@@ -3,33 +3,17 @@
 
 #include <algorithm>
 #include <array>
-#include <list>
+#include <limits>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
 
 namespace {
 
-struct Trap {
-    char scanCode;            // of the extended key it traps
-    HotKeyHandler handler;    // empty: not armed, the key is an ordinary key
-    bool remembered = false;  // a press waits for its handler
-    bool held = false;        // its handler has run and not armed it again
-};
-
-struct Keyboard {
-    // A list, not a deque: this record is made before main, where a deque's
-    // first allocation failing for want of memory could only abort.
-    std::list<std::string> buffer;
-    // Checked in this order, so F1 wins over a menu key pressed at the same time.
-    std::array<Trap, 3> traps{{{scan::F1, {}}, {scan::F11, {}}, {scan::F12, {}}}};
-    int deferred = 0;
-    std::uint64_t presses = 0;
-};
-
-Keyboard keyboard;
+Keyboard& keyboardOf() { return console().keyboard; }
 
 Trap& trapOf(HotKey key) {
+    Keyboard& keyboard = keyboardOf();
     switch (key) {
         case HotKey::F1: return keyboard.traps[0];
         case HotKey::F11: return keyboard.traps[1];
@@ -44,6 +28,7 @@ bool due(const Trap& trap) { return armed(trap) && trap.remembered && !trap.held
 }  // namespace
 
 void deliverKey(std::string_view key) {
+    Keyboard& keyboard = keyboardOf();
     if (key.empty()) return;
     for (Trap& trap : keyboard.traps) {
         if (armed(trap) && key == extendedKey(trap.scanCode)) {
@@ -55,20 +40,22 @@ void deliverKey(std::string_view key) {
     if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize) keyboard.buffer.emplace_back(key);
 }
 
-bool keyWaiting() { return !keyboard.buffer.empty() || hotKeyWaiting(); }
+bool keyWaiting() { return !keyboardOf().buffer.empty() || hotKeyWaiting(); }
 
 bool hotKeyWaiting() {
+    Keyboard& keyboard = keyboardOf();
     if (keyboard.deferred > 0) return false;
     for (const Trap& trap : keyboard.traps)
         if (due(trap)) return true;
     return false;
 }
 
-std::uint64_t keyPresses() { return keyboard.presses; }
+std::uint64_t keyPresses() { return keyboardOf().presses; }
 
-int bufferedKeys() { return static_cast<int>(keyboard.buffer.size()); }
+int bufferedKeys() { return static_cast<int>(keyboardOf().buffer.size()); }
 
 std::string takeKey() {
+    Keyboard& keyboard = keyboardOf();
     if (keyboard.buffer.empty()) return "";
     std::string key = std::move(keyboard.buffer.front());
     keyboard.buffer.pop_front();
@@ -76,15 +63,15 @@ std::string takeKey() {
 }
 
 void deferHotKeys(bool defer) {
+    Keyboard& keyboard = keyboardOf();
     if (defer)
         ++keyboard.deferred;
     else if (keyboard.deferred > 0)
         --keyboard.deferred;
 }
 
-void resetKeyboard() { keyboard = Keyboard{}; }
-
 void pollHotKeys() {
+    Keyboard& keyboard = keyboardOf();
     for (;;) {
         const auto found = std::find_if(keyboard.traps.begin(), keyboard.traps.end(), due);
         if (found == keyboard.traps.end()) return;
@@ -99,6 +86,7 @@ void pollHotKeys() {
 }
 
 void enableHotKey(HotKey key, HotKeyHandler handler) {
+    Keyboard& keyboard = keyboardOf();
     pollHotKeys();
     Trap& trap = trapOf(key);
     trap.handler = std::move(handler);
@@ -123,11 +111,9 @@ void enableHotKey(HotKey key, HotKeyHandler handler) {
 }
 
 std::string inkey() {
+    Keyboard& keyboard = keyboardOf();
     pollHotKeys();
-    if (keyboard.buffer.empty()) {
-        presentNow();
-        backend().idle();
-    }
+    if (keyboard.buffer.empty()) waitFor(Waiting::Key, std::numeric_limits<double>::infinity());
     // Serviced before the key is taken, so a restart loses no key.
     pollHotKeys();
     return takeKey();

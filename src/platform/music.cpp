@@ -13,8 +13,6 @@ constexpr double kWholeNoteSeconds = 2.0;  // 120 quarter notes per minute
 constexpr int kOctaveLow = 0, kOctaveHigh = 6;
 constexpr int kLengthLow = 1, kLengthHigh = 64;
 
-MusicState musicState;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -108,24 +106,20 @@ std::vector<Tone> parseMusic(std::string_view s, MusicState& state) {
 
 void playMusic(std::string_view music) {
     pollHotKeys();
-    const std::vector<Tone> tones = parseMusic(music, musicState);
-    presentNow();
+    const std::vector<Tone> tones = parseMusic(music, console().music);
     {
         // Hot keys pressed while it plays act when it has finished.
         const DeferredHotKeys deferred;
-        backend().playSound(SoundKind::Music, music, tones);
+        playTones(SoundKind::Music, music, tones);
     }
     pollHotKeys();
 }
 
 void beep() {
     pollHotKeys();
-    presentNow();  // it waits a quarter second
     soundBeep();
     // A wait like any other: a hot key pressed during it acts before the next step.
     pollHotKeys();
 }
 
-void soundBeep() { backend().playSound(SoundKind::Beep, "", {{800.0, 0.25}}); }
-
-void resetMusic() { musicState = MusicState{}; }
+void soundBeep() { playTones(SoundKind::Beep, "", {{800.0, 0.25}}); }

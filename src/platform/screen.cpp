@@ -53,13 +53,13 @@ void applyMode(Screen& s, ScreenMode mode) {
     blankScreen(s);
 }
 
+}  // namespace
+
 Screen freshScreen() {
     Screen s;
     applyMode(s, TextScreen);
     return s;
 }
-
-}  // namespace
 
 const std::vector<std::uint8_t>& pixelsShown(const Screen& s, double seconds, std::vector<std::uint8_t>& scratch) {
     if (!s.inputCursor || std::fmod(seconds, 2 * kCursorBlinkSeconds) >= kCursorBlinkSeconds) return s.pixels;
@@ -84,19 +84,14 @@ const char* screenModeName(ScreenMode mode) {
     }
 }
 
-Screen& screen() {
-    // Sized from the start, so text and drawing work even before a backend
-    // is installed.
-    static Screen theScreen = freshScreen();
-    return theScreen;
-}
-
-void resetScreen() { applyMode(screen(), TextScreen); }
+Screen& screen() { return console().screen; }
 
 void setScreenMode(ScreenMode mode) {
     pollHotKeys();
     applyMode(screen(), mode);
-    backend().screenModeChanged(screen().mode);
+    backend().modeChanged(screen().mode);
+    const std::vector<Output*> outputs = console().outputs;
+    for (Output* output : outputs) output->modeChanged(screen().mode);
     drawingDone();
 }
 

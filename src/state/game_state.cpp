@@ -2,6 +2,8 @@
 
 GameState game;
 
+void resetGame() { game = GameState{}; }
+
 Table<FixedText<26>, 1, 6> GameState::startLabels() {
     // Code page 437: 0xF8 is the degree sign, 0x84 the a umlaut.
     Table<FixedText<26>, 1, 6> labels;

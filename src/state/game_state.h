@@ -102,6 +102,9 @@ struct GameState {
 
 // The one instance. Its member initialisers are the start values of a run.
 extern GameState game;
+// A new game: every field of game back to its start value. The one place the
+// game is reset (a new game at the title; each headless run).
+void resetGame();
 
 // Every field by its name, for snapshots and tests: all but the launch.
 template <class G, class Visit>

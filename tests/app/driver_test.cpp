@@ -11,13 +11,14 @@
 #include "support/headless_test.h"
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/internal.h"
 #include "platform/keyboard.h"
 
 namespace {
 double now() { return backend().now(); }
 
 // A wait that no key can cut short, as music is.
-void busyFor(double seconds) { backend().playSound(SoundKind::Music, "busy", {{0, seconds}}); }
+void busyFor(double seconds) { playTones(SoundKind::Music, "busy", {{0, seconds}}); }
 }  // namespace
 
 TEST(HeadlessDelivery, KeyComesOnlyOnceTheProgramWaits) {

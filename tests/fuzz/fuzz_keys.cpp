@@ -45,31 +45,27 @@ public:
 
     double bossKeyAt() const { return bossKeyAt_; }
 
-    void present(const Screen& screen) override {
+    void takeInput(const Wait& wait) override {
         check();
-        const int height = screen.mode == TitleScreen    ? kTitleScreenHeight
-                           : screen.mode == BattleScreen ? kBattleScreenHeight
-                                                         : 400;
-        if (screen.width != kScreenWidth || screen.height != height ||
-            screen.pixels.size() != static_cast<std::size_t>(screen.width) * screen.height ||
-            screen.cells.size() != static_cast<std::size_t>(screen.rows) * screen.cols)
+        // The console presents before every wait: the frame it shows.
+        const Screen& shown = screen();
+        const int height = shown.mode == TitleScreen    ? kTitleScreenHeight
+                           : shown.mode == BattleScreen ? kBattleScreenHeight
+                                                        : 400;
+        if (shown.width != kScreenWidth || shown.height != height ||
+            shown.pixels.size() != static_cast<std::size_t>(shown.width) * shown.height ||
+            shown.cells.size() != static_cast<std::size_t>(shown.rows) * shown.cols)
             violation("the framebuffer lost the size of its mode");
-    }
-    void idle() override {
-        check();
-        HeadlessBackend::idle();
-        check();
-    }
-    void waitUntil(double deadline, bool untilKey) override {
-        check();
-        HeadlessBackend::waitUntil(deadline, untilKey);
+        inMusic_ = wait.kind == Waiting::Music;
+        HeadlessBackend::takeInput(wait);
+        inMusic_ = false;
         check();
     }
-    void screenModeChanged(ScreenMode mode) override {
+    void modeChanged(ScreenMode mode) override {
         check();
         // Line input changes no mode, and F1 acts as soon as the line is done.
         if (bossKeyInLine_) violation("the program went on after F1");
-        HeadlessBackend::screenModeChanged(mode);
+        HeadlessBackend::modeChanged(mode);
     }
     int runShellCommand(std::string_view command) override {
         check();
@@ -77,12 +73,9 @@ public:
         leaving_ = true;  // only the boss key runs a command, and it ends the program next
         return status;
     }
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+    void sound(const Sound& sound) override {
         check();
-        inMusic_ = kind == SoundKind::Music;
-        HeadlessBackend::playSound(kind, text, tones);
-        inMusic_ = false;
-        check();
+        HeadlessBackend::sound(sound);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "game/round_loop.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/test_hooks.h"
 #include "support/headless_test.h"
 #include "support/round_setup.h"
 
@@ -245,24 +246,27 @@ TEST(KeyMenuKey, AtTheWinnersMessageResumesTheRoundsAndTheNextShotShowsItAgain) 
     EXPECT_EQ(run.endReason, "endProgram");
 }
 
-// Presses a key in the middle of a drawing: the console asks the backend
-// whether to present after every drawing operation.
+// Presses a key in the middle of a drawing, as a keyboard does while the
+// console takes input during long drawing.
 class PressWhileDrawing : public HeadlessBackend {
 public:
-    PressWhileDrawing(std::function<bool(int)> when, std::string key) : when_(std::move(when)), key_(std::move(key)) {}
-
-    bool presentDue() override {
-        ++draws;
-        if (pressed && !modeSincePress) ++drawsAfterPress;
-        if (!pressed && when_(draws)) {
-            pressed = true;
-            deliverKey(key_);
-        }
-        return false;
+    PressWhileDrawing(std::function<bool(int)> when, std::string key) : when_(std::move(when)), key_(std::move(key)) {
+        consoleTestHooks().afterDrawing = [this] {
+            ++draws;
+            if (pressed && !modeSincePress) ++drawsAfterPress;
+            if (!pressed && when_(draws)) {
+                pressed = true;
+                deliverKey(key_);
+            }
+        };
     }
-    void screenModeChanged(ScreenMode mode) override {
+    ~PressWhileDrawing() override { consoleTestHooks().afterDrawing = nullptr; }
+    PressWhileDrawing(const PressWhileDrawing&) = delete;
+    PressWhileDrawing& operator=(const PressWhileDrawing&) = delete;
+
+    void modeChanged(ScreenMode mode) override {
         if (pressed) modeSincePress = true;
-        HeadlessBackend::screenModeChanged(mode);
+        HeadlessBackend::modeChanged(mode);
     }
 
     int draws = 0;

@@ -116,9 +116,9 @@ TEST_F(PlayMusicTest, PlaysUntilTheLastToneEndsAndKeepsItsStateBetweenCalls) {
 // The tones the console hands to the backend, as well as the headless record.
 struct ToneRecorder : HeadlessBackend {
     std::vector<Tone> tones;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& played) override {
-        tones.insert(tones.end(), played.begin(), played.end());
-        HeadlessBackend::playSound(kind, text, played);
+    void sound(const Sound& sound) override {
+        tones.insert(tones.end(), sound.tones.begin(), sound.tones.end());
+        HeadlessBackend::sound(sound);
     }
 };
 

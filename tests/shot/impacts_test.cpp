@@ -7,6 +7,7 @@
 #include "state/pi.h"
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "platform/test_hooks.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"
 #include "support/step_recorder.h"
@@ -164,10 +165,14 @@ TEST_F(Impacts, ExplosionSizeIsTheSpeedAtTheShellsHeightAndZeroWhereNoneIsLeft) 
 // first 1000 of them.
 class DrawCounter : public HeadlessBackend {
 public:
-    bool presentDue() override {
-        if (++draws == 1000) afterThousand = screen();
-        return false;
+    DrawCounter() {
+        consoleTestHooks().afterDrawing = [this] {
+            if (++draws == 1000) afterThousand = screen();
+        };
     }
+    ~DrawCounter() override { consoleTestHooks().afterDrawing = nullptr; }
+    DrawCounter(const DrawCounter&) = delete;
+    DrawCounter& operator=(const DrawCounter&) = delete;
     int draws = 0;
     Screen afterThousand;
 };

@@ -14,37 +14,36 @@ double realSeconds() {
 OnlineHost::OnlineHost(net::RelaySocket& socket, int redKeys)
     : HeadlessBackend(43200, 600), socket_(socket), redKeysToCome_(redKeys) {}
 
-void OnlineHost::present(const Screen& s) {
+void OnlineHost::frame(const Frame& f) {
     pump();
-    std::vector<std::uint8_t> scratch;
-    const std::vector<std::uint8_t>& pixels = pixelsShown(s, clock(), scratch);
+    // The guests have a frame that did not change already.
+    if (!f.changed) return;
+    const Screen& s = f.screen;
     net::HostOut out;
-    host.frame(s.mode, s.width, s.height, pixels, realSeconds(), out);
+    host.frame(s.mode, s.width, s.height, f.pixels, realSeconds(), out);
     publish(out);
     mode_ = s.mode;
-    if (afterFrame) afterFrame(pixels);
+    if (afterFrame) afterFrame(f.pixels);
 }
 
-void OnlineHost::playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) {
+void OnlineHost::sound(const Sound& sound) {
     net::HostOut out;
-    host.sound(kind, realSeconds(), tones, realSeconds(), out);
+    host.sound(sound.kind, realSeconds(), sound.tones, realSeconds(), out);
     publish(out);
-    HeadlessBackend::playSound(kind, text, tones);
+    HeadlessBackend::sound(sound);
 }
 
-void OnlineHost::idle() {
+void OnlineHost::takeInput(const Wait& wait) {
     pump();
-    for (double until = realSeconds() + 30; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
-        socket_.waitForMessage(0.01);
-        pump();
+    if (wait.kind == Waiting::Key) {
+        // Aiming waits for red: its keys come from the guest in real time.
+        for (double until = realSeconds() + 30; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
+            socket_.waitForMessage(0.01);
+            pump();
+        }
+        if (keyWaiting()) return;
     }
-    if (keyWaiting()) return;
-    HeadlessBackend::idle();
-}
-
-void OnlineHost::waitUntil(double deadline, bool untilKey) {
-    pump();
-    HeadlessBackend::waitUntil(deadline, untilKey);
+    HeadlessBackend::takeInput(wait);
 }
 
 void OnlineHost::leave() {

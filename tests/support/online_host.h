@@ -21,10 +21,9 @@ public:
     // redKeys: how many keys red will send for its aim.
     OnlineHost(net::RelaySocket& socket, int redKeys);
 
-    void present(const Screen& s) override;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
-    void idle() override;
-    void waitUntil(double deadline, bool untilKey) override;
+    void frame(const Frame& f) override;
+    void sound(const Sound& sound) override;
+    void takeInput(const Wait& wait) override;
 
     // Takes the guests' messages, types what of red's may be typed now.
     void pump();

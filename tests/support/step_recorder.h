@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
+#include "platform/test_hooks.h"
 
 struct FlightStep {
     int trackIndex = 0;
@@ -32,12 +33,20 @@ struct FlightStep {
 class StepRecorder : public HeadlessBackend {
 public:
     explicit StepRecorder(bool keepScreens = true, double maxTime = std::numeric_limits<double>::infinity())
-        : HeadlessBackend(43200, maxTime), keepScreens_(keepScreens) {}
+        : HeadlessBackend(43200, maxTime), keepScreens_(keepScreens) {
+        consoleTestHooks().afterDrawing = [this] {
+            ++draws_;
+            ++allDraws_;
+        };
+    }
+    ~StepRecorder() override { consoleTestHooks().afterDrawing = nullptr; }
+    StepRecorder(const StepRecorder&) = delete;
+    StepRecorder& operator=(const StepRecorder&) = delete;
 
     std::vector<FlightStep> steps;
 
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
-        if (text == "p64") {
+    void sound(const Sound& sound) override {
+        if (sound.text == "p64") {
             FlightStep s;
             s.trackIndex = game.trackIndex;
             for (Side side : {Left, Right}) {
@@ -56,14 +65,7 @@ public:
             if (keepScreens_) s.screen = now;
             steps.push_back(std::move(s));
         }
-        HeadlessBackend::playSound(kind, text, tones);
-    }
-
-    // The console asks this once after every drawing operation.
-    bool presentDue() override {
-        ++draws_;
-        ++allDraws_;
-        return false;
+        HeadlessBackend::sound(sound);
     }
     // Drawing operations since the recorder was installed, flight or not.
     long allDraws() const { return allDraws_; }

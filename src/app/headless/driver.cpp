@@ -116,7 +116,7 @@ RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
     } forgetRun{b};
     installBackend(&b);
     holder = std::move(backend);  // the previous run's backend goes only now
-    game = GameState{};
+    resetGame();
     b.readAhead();
 
     RunEnd end;

@@ -79,29 +79,38 @@ void HeadlessBackend::advanceTo(double t, bool untilKey, bool hotKeyHoldsBack) {
     setClock(t);
 }
 
-void HeadlessBackend::idle() {
+void HeadlessBackend::waitForKey(double until) {
     // The game looks for a key and finds none: jump to the moment the next one
     // is due and type it. One key a call, so that the game sees each key before
     // the next; a hot key remembered during line input does not hold back the
-    // keys that finish the line.
+    // keys that finish the line. An input source's key due earlier comes first.
     if (bufferedKeys() > 0) return;
-    if (items_.empty()) throw ProgramEnd{"script"};
-    setClock(nextDue());
-    deliverNext();
+    if (!items_.empty() && nextDue() <= until) {
+        setClock(nextDue());
+        deliverNext();
+        return;
+    }
+    if (std::isinf(until)) throw ProgramEnd{"script"};
+    setClock(until);
 }
 
-void HeadlessBackend::waitUntil(double deadline, bool untilKey) { advanceTo(deadline, untilKey); }
-
-void HeadlessBackend::playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) {
-    record({clock_, kind == SoundKind::Beep ? "beep" : "music", std::string(text)});
-    double total = 0;
-    for (const Tone& tone : tones) total += tone.seconds;
-    // Beeps come from line input, where hot keys must not hold back the line,
-    // or outside it, where the console does not defer them anyway.
-    advanceTo(clock_ + total, false, kind == SoundKind::Music);
+void HeadlessBackend::takeInput(const Wait& wait) {
+    switch (wait.kind) {
+        case Waiting::Poll: return;  // drawing takes no time
+        case Waiting::Key: waitForKey(wait.until); return;
+        case Waiting::Press: advanceTo(wait.until, true); return;
+        // Beeps come from line input, where hot keys must not hold back the line,
+        // or outside it, where the console does not defer them anyway.
+        case Waiting::Beep: advanceTo(wait.until, false); return;
+        case Waiting::Music: advanceTo(wait.until, false, true); return;
+    }
 }
 
-void HeadlessBackend::screenModeChanged(ScreenMode mode) { record({clock_, "mode", screenModeName(mode)}); }
+void HeadlessBackend::sound(const Sound& sound) {
+    record({clock_, sound.kind == SoundKind::Beep ? "beep" : "music", std::string(sound.text)});
+}
+
+void HeadlessBackend::modeChanged(ScreenMode mode) { record({clock_, "mode", screenModeName(mode)}); }
 
 void HeadlessBackend::record(Event event) {
     if (onEvent) onEvent(event);

@@ -64,11 +64,10 @@ public:
     double now() override { return clock_; }
     // The clock passes midnight like a real one.
     double secondsSinceMidnight() override;
-    void present(const Screen&) override {}
-    void idle() override;
-    void waitUntil(double deadline, bool untilKey) override;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
-    void screenModeChanged(ScreenMode mode) override;
+    // Moves the virtual clock and types the script's keys as a player would.
+    void takeInput(const Wait& wait) override;
+    void sound(const Sound& sound) override;
+    void modeChanged(ScreenMode mode) override;
     int runShellCommand(std::string_view command) override;
 
 private:
@@ -77,6 +76,8 @@ private:
     // hotKeyHoldsBack, a hot key typed on the way holds back the keys after
     // it although the console defers it (music).
     void advanceTo(double t, bool untilKey, bool hotKeyHoldsBack = false);
+    // The game looks for a key and finds none.
+    void waitForKey(double until);
     void record(Event event);
     void setClock(double t);
     // When the next key may be typed: its delay after the previous key, but not before now.

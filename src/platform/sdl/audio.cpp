@@ -7,20 +7,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace {
 constexpr int kRequestedRate = 48000;
+// The device closes once nothing has sounded for this long: a tune's notes
+// and a flight's beeps keep it open, a game waiting for a key does not.
+constexpr double kIdleSeconds = 2.0;
 // 10 ms blocks: short enough for a fine clock, long enough not to starve.
 constexpr int kBlockSamples = 480;
 constexpr std::int16_t kAmplitude = 6000;
 // A device that has stopped asking for samples for this long no longer
 // paces the clock; the performance counter carries it on.
 constexpr double kStalledSeconds = 1.0;
-// A sound asked for this soon after the last one ended follows on from it
-// (longer for one that begins with a rest, see schedule).
-constexpr double kFollowOnSeconds = 0.004;
 // Far longer than any tune; keeps the sample count in range.
 constexpr double kLongestSound = 86400;
 
@@ -70,11 +72,58 @@ SdlAudio::SdlAudio()
     : counterAtStart_(SDL_GetPerformanceCounter()),
       counterRate_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
 
-SdlAudio::~SdlAudio() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+SdlAudio::~SdlAudio() { close(); }
+
+bool SdlAudio::open() {
+    if (device_ != 0) return true;
+    if (failed_) return false;
+    std::string why;
+    if (tryOpen(why)) return true;
+    failed_ = true;
+    std::cerr << "tolmark: no sound (" << why << "); playing silently\n";
+    return false;
 }
 
-bool SdlAudio::open(std::string& why) {
+void SdlAudio::close() {
+    if (device_ == 0) return;
+    // Outside the lock: closing waits for the audio thread, which takes it.
+    SDL_CloseAudioDevice(device_);
+    std::lock_guard lock(mutex_);
+    device_ = 0;
+    segments_.clear();
+    soundBefore_ = false;
+    counterAtStart_ = SDL_GetPerformanceCounter();
+    lastPosition_ = 0;
+}
+
+void SdlAudio::probe() {
+    if (device_ != 0 || failed_ || !open()) return;
+    bool playing = false;
+    {
+        std::lock_guard lock(mutex_);
+        playing = !segments_.empty();
+    }
+    if (!playing) close();
+}
+
+double SdlAudio::closeWhenIdle() {
+    if (device_ == 0) return std::numeric_limits<double>::infinity();
+    Uint64 silentFrom = 0;
+    bool playing = false;
+    {
+        std::lock_guard lock(mutex_);
+        silentFrom = silentFrom_;
+        playing = !segments_.empty();
+    }
+    const double idle = static_cast<double>(SDL_GetPerformanceCounter() - silentFrom) / counterRate_;
+    if (!playing && idle >= kIdleSeconds) {
+        close();
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::max(kIdleSeconds - idle, 0.1);
+}
+
+bool SdlAudio::tryOpen(std::string& why) {
     // Copied at once: on Windows SDL_getenv answers in one buffer that the
     // next lookup overwrites.
     const char* asked = SDL_getenv("SDL_AUDIODRIVER");
@@ -122,7 +171,13 @@ bool SdlAudio::openWith(const char* driver, std::string& why) {
         const Uint64 nowCounter = SDL_GetPerformanceCounter();
         counterAtStart_ = nowCounter;
         lastBlockCounter_ = nowCounter;
+        silentFrom_ = nowCounter;
         lastPosition_ = 0;
+        rendered_ = 0;
+        lastBlockStart_ = 0;
+        lastBlockLength_ = 0;
+        segments_.clear();
+        soundBefore_ = false;
         device_ = device;
     }
     SDL_PauseAudioDevice(device, 0);
@@ -173,38 +228,35 @@ double SdlAudio::positionLocked(Uint64 counter) {
     return lastPosition_;
 }
 
-std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones) {
+std::uint64_t SdlAudio::schedule(const std::vector<Tone>& tones, double start, double now) {
+    // Rests alone need no device: the console times them.
+    const bool sounding = std::any_of(tones.begin(), tones.end(), [](const Tone& t) { return t.frequency > 0; });
+    if (sounding) open();
     std::lock_guard lock(mutex_);
-    // A sound starts now; samples the device already took stay as they were,
-    // so the start of a tone may be cut by up to one block. A sound asked for
-    // right after the last one ended follows on from its end instead, so that
-    // a run of sounds keeps an absolute beat rather than adding up the
-    // moments it took to ask: a sound that begins with a rest (the flight's
-    // "p64") follows on while it is less late than that rest is long, so a
-    // late step is made up by the next ones; later than that, the beat starts
-    // again from now, with no burst of catch-up.
-    auto base = static_cast<std::uint64_t>(std::ceil(positionLocked(SDL_GetPerformanceCounter())));
-    double leadingRest = 0;
-    for (const Tone& t : tones) {
-        if (t.frequency > 0 || !(t.seconds >= 0) || !std::isfinite(t.seconds)) break;
-        leadingRest += t.seconds;
-    }
-    if (soundBefore_ && lastEnd_ <= base) {
-        const double behind = static_cast<double>(base - lastEnd_) / rate_;
-        if (behind <= kFollowOnSeconds || behind < leadingRest) base = lastEnd_;
-    }
+    // Samples the device already took stay as they were, so the start of a
+    // tone may be cut by up to one block.
+    const double position = positionLocked(SDL_GetPerformanceCounter());
+    auto base = static_cast<std::uint64_t>(std::ceil(position + std::max(start - now, 0.0) * rate_));
+    // Following on from the last sound, the tones join it to the sample.
+    if (soundBefore_ && start == lastEndTime_) base = lastEnd_;
     double seconds = 0;
-    std::uint64_t start = base;
+    std::uint64_t begin = base;
     for (const Tone& t : tones) {
         // Lengths add up in seconds, so rounding to samples never drifts.
         if (t.seconds > 0 && std::isfinite(t.seconds)) seconds = std::min(seconds + t.seconds, kLongestSound);
         const auto end = base + static_cast<std::uint64_t>(std::llround(seconds * rate_));
-        if (end > start && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, start, end});
-        start = std::max(start, end);
+        if (end > begin && device_ != 0 && t.frequency > 0) segments_.push_back({t.frequency, begin, end});
+        begin = std::max(begin, end);
     }
-    lastEnd_ = start;
+    lastEnd_ = begin;
+    lastEndTime_ = start + seconds;
     soundBefore_ = true;
-    return start;
+    if (sounding) {
+        const Uint64 nowCounter = SDL_GetPerformanceCounter();
+        const double left = std::max(static_cast<double>(begin) - positionLocked(nowCounter), 0.0) / rate_;
+        silentFrom_ = nowCounter + static_cast<Uint64>(left * counterRate_);
+    }
+    return begin;
 }
 
 double SdlAudio::secondsUntil(std::uint64_t position) {

@@ -36,6 +36,8 @@ EM_ASYNC_JS(void, tolmark_wait, (double milliseconds), {
         if (t.watchPads) stopWatching = t.watchPads(done);
         if (milliseconds > 0) {
             timer = setTimeout(done, Math.ceil(milliseconds));
+        } else if (milliseconds < 0) {
+            // Until wake: a key or the game's own call.
         } else {
             // A message comes back at once; a timeout would be held for 4 ms
             // once timeouts nest.

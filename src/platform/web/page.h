@@ -11,8 +11,8 @@ namespace page {
 void drawFrame(const std::uint32_t* rgba, int width, int height);
 // The game presented a frame (changed or not); only a test hook listens.
 void presented();
-// Waits for at most milliseconds (0: lets the browser run once), or until
-// wake() is called; the browser's event loop runs meanwhile (asyncify
+// Waits for at most milliseconds (0: lets the browser run once; negative:
+// no limit), or until wake() is called; the browser's event loop runs meanwhile (asyncify
 // suspends the C++ stack).
 void wait(double milliseconds);
 // Ends a running wait early (a key came).

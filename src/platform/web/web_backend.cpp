@@ -21,14 +21,9 @@
 
 namespace {
 
-// Long drawing shows a new frame at least this often.
-constexpr double kFrameSeconds = 0.016;
-// A game waiting for a key looks at its frame this often (a key wakes it at
-// once): the browser sleeps in between.
-constexpr double kIdleSeconds = 0.25;
-// An audio clock that has not reached a sound's end this long after it
-// should have no longer holds the game up.
-constexpr double kAudioGraceSeconds = 0.5;
+// A held key whose repeat waits for room in the key buffer is looked at
+// again this often.
+constexpr double kRepeatRetrySeconds = 0.010;
 
 std::uint32_t rgba(const Rgb& c) {
     // Little-endian memory: R, G, B, A in that order, as ImageData wants them.
@@ -44,11 +39,13 @@ public:
 
     double now() override { return emscripten_get_now() / 1000.0; }
     double secondsSinceMidnight() override { return page::secondsSinceMidnight(); }
-    void present(const Screen& screen) override;
-    bool presentDue() override;
-    void idle() override;
-    void waitUntil(double deadline, bool untilKey) override;
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override;
+    void takeInput(const Wait& wait) override;
+    void wake() override {
+        woken_ = true;
+        page::wake();
+    }
+    void frame(const Frame& frame) override;
+    void sound(const Sound& sound) override;
     int runShellCommand(std::string_view command) override;
 
 private:
@@ -56,26 +53,15 @@ private:
     static EM_BOOL onKeyUp(int eventType, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onBlur(int eventType, const EmscriptenFocusEvent* event, void* self);
     bool takeKey(const EmscriptenKeyboardEvent& event);
-    // Puts the frame (with the input cursor, when it blinks on) on the canvas
-    // if it differs from the one shown.
-    void show(const Screen& screen);
-    // Lets the browser run for at most seconds (a key or a key repeat ends
-    // it early), then types the repeats due.
-    void pause(double seconds);
 
-    std::vector<std::uint8_t> shown_;       // the frame as last drawn, palette indexes
-    std::vector<std::uint8_t> withCursor_;  // the framebuffer with the input cursor
-    std::vector<std::uint32_t> colours_;    // the frame in RGBA for the canvas
-    double lastPresent_ = -1;
-    double lastWaitEnd_ = -1;
-    bool drawingPresent_ = false;  // presentDue said yes: no wait follows the frame
-    // The sound clock of the last sound: the audio context's, or now()'s
-    // while the context does not run.
-    bool lastOnAudio_ = false;
-    double lastSoundEnd_ = -std::numeric_limits<double>::infinity();
+    std::vector<std::uint32_t> colours_;  // the frame in RGBA for the canvas
+    // Where the last sound ended, on the console's clock and the audio context's.
+    double lastEnd_ = -1;
+    double lastAudioEnd_ = -1;
     // Every held key repeats on its own; the browser's repeats are dropped.
     // Browsers tell no repeat rate, so it is the usual one.
     KeyRepeater repeater_;
+    bool woken_ = false;
     Gamepads pads_{repeater_};
     PagePads pagePads_{pads_};
     // The page's touch buttons: held keys of the same repeater.
@@ -139,107 +125,63 @@ bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     return true;
 }
 
-void WebBackend::pause(double seconds) {
-    seconds = std::min(seconds, repeater_.nextKeyDue(now()) - now());
-    page::wait(std::max(seconds, 0.0) * 1000.0);
-    lastWaitEnd_ = now();
-    pagePads_.read(lastWaitEnd_);
-    repeater_.pump(lastWaitEnd_);
+void WebBackend::frame(const Frame& frame) {
     touch_.update();
-}
-
-bool WebBackend::presentDue() {
-    // Counted from the last frame or the end of the last wait, whichever is
-    // later: drawing just after a wait has shown nothing new yet.
-    drawingPresent_ = now() - std::max(lastPresent_, lastWaitEnd_) >= kFrameSeconds;
-    return drawingPresent_;
-}
-
-void WebBackend::present(const Screen& screen) {
-    lastPresent_ = now();
-    const bool drawing = drawingPresent_;
-    drawingPresent_ = false;
-    if (screen.height > 0 && screen.pixels.size() == static_cast<std::size_t>(screen.width * screen.height)) {
-        show(screen);
-        touch_.update();
-        page::presented();
-    }
-    // No wait follows: the browser paints (and takes keys) only when the page
-    // lets it run.
-    if (drawing) pause(0);
-}
-
-void WebBackend::show(const Screen& screen) {
-    const std::vector<std::uint8_t>& frame = pixelsShown(screen, now(), withCursor_);
-    // Equal frames of another mode differ in size, so this compares the mode too.
-    if (frame == shown_) return;
-    shown_ = frame;
-    colours_.resize(shown_.size());
+    page::presented();
+    if (!frame.changed) return;
+    colours_.resize(frame.pixels.size());
     std::uint32_t palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = rgba(kPalette[static_cast<std::size_t>(i)]);
-    for (std::size_t i = 0; i < shown_.size(); ++i) colours_[i] = palette[shown_[i] & 15];
-    page::drawFrame(colours_.data(), screen.width, screen.height);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) colours_[i] = palette[frame.pixels[i] & 15];
+    page::drawFrame(colours_.data(), frame.screen.width, frame.screen.height);
 }
 
-void WebBackend::idle() {
-    if (keyWaiting()) return;
-    double seconds = kIdleSeconds;
-    if (screen().inputCursor) {
-        // Until the cursor blinks next.
-        const double phase = std::fmod(now(), kCursorBlinkSeconds);
-        seconds = std::min(seconds, kCursorBlinkSeconds - phase + 0.001);
-    }
-    pause(seconds);
-}
-
-void WebBackend::waitUntil(double deadline, bool untilKey) {
+void WebBackend::takeInput(const Wait& wait) {
     const std::uint64_t pressesBefore = keyPresses();
-    for (;;) {
-        if (untilKey && (keyPresses() != pressesBefore || hotKeyWaiting())) return;
-        const double left = deadline - now();
-        if (!(left > 0)) return;
-        pause(std::min(left, kIdleSeconds));
+    // Even a poll lets the browser run once: it paints and takes keys only then.
+    if (wait.kind == Waiting::Poll) {
+        page::wait(0);
+        pagePads_.read(now());
+        repeater_.pump(now());
+        touch_.update();
+        return;
     }
+    const double until = std::min(wait.until, wait.recheck);
+    for (;;) {
+        const double t = now();
+        if (keyPresses() != pressesBefore || hotKeyWaiting() || woken_ || !(t < until)) break;
+        // Back in time for the next key repeat (soon, while the buffer is too
+        // full to take one).
+        double repeat = repeater_.nextKeyDue(t);
+        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
+        const double left = std::min(until, repeat) - t;
+        // Keys and wakeConsole end it early.
+        page::wait(std::isinf(left) ? -1 : left * 1000.0);
+        pagePads_.read(now());
+        repeater_.pump(now());
+        touch_.update();
+    }
+    woken_ = false;
 }
 
-void WebBackend::playSound(SoundKind, std::string_view, const std::vector<Tone>& tones) {
+void WebBackend::sound(const Sound& sound) {
     const double audioNow = page::audioTime();
-    const bool onAudio = audioNow >= 0;
-    // What is heard now, and the soonest a tone can start: the audio context
-    // runs ahead of its speakers by the output's latency.
-    const double heard = onAudio ? audioNow : now();
-    const double earliest = onAudio ? std::max(heard, page::audioScheduleTime()) : heard;
-    double total = 0;
-    bool silent = true;
-    for (const Tone& t : tones) {
-        if (t.seconds > 0 && std::isfinite(t.seconds)) total += t.seconds;
-        if (t.frequency > 0) silent = false;
+    if (audioNow < 0) {
+        lastEnd_ = -1;  // nothing sounds; the console times it
+        return;
     }
-    // Rests keep a beat: each ends at the last sound's end plus its length
-    // while the game is less than one rest behind, so that a flight keeps its
-    // pace however long each step took to draw; further behind, the beat
-    // starts again from now. Tones start as soon as they can be heard whole.
-    double base = silent ? heard : earliest;
-    if (silent && onAudio == lastOnAudio_ && heard - lastSoundEnd_ < total) base = lastSoundEnd_;
+    // The same start on the audio context's clock, never before the soonest a
+    // tone can be heard whole; joined to the last sound when it follows on.
+    double base = std::max(audioNow + (sound.start - now()), page::audioScheduleTime());
+    if (sound.start == lastEnd_ && lastAudioEnd_ >= 0) base = std::max(lastAudioEnd_, page::audioScheduleTime());
     double offset = 0;
-    for (const Tone& t : tones) {
+    for (const Tone& t : sound.tones) {
         if (!(t.seconds > 0) || !std::isfinite(t.seconds)) continue;
-        if (onAudio && t.frequency > 0) page::scheduleTone(t.frequency, base + offset, base + offset + t.seconds);
+        if (t.frequency > 0) page::scheduleTone(t.frequency, base + offset, base + offset + t.seconds);
         offset += t.seconds;
     }
-    const double end = base + total;
-    lastOnAudio_ = onAudio;
-    lastSoundEnd_ = end;
-
-    // The same end on the page's clock, for an audio clock that stops.
-    const double pageEnd = now() + (end - heard);
-    for (;;) {
-        const double clock = onAudio ? page::audioTime() : now();
-        double left = clock >= 0 ? end - clock : pageEnd - now();
-        if (onAudio) left = std::min(left, pageEnd + kAudioGraceSeconds - now());
-        if (!(left > 0)) break;
-        pause(std::min(left, kIdleSeconds));
-    }
+    lastEnd_ = sound.start + offset;
+    lastAudioEnd_ = base + offset;
 }
 
 int WebBackend::runShellCommand(std::string_view command) {

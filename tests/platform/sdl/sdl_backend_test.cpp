@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +25,7 @@
 #include "platform/music.h"
 #include "platform/screen.h"
 #include "platform/sdl/audio.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_backend.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/scale.h"
@@ -269,36 +272,22 @@ TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
     }
 }
 
-// --- The audio clock's beat -----------------------------------------------------
+// --- The audio clock -----------------------------------------------------------
 
-// Waits on the silent clock until position, then lateSeconds more.
-void waitPast(SdlAudio& audio, std::uint64_t position, double lateSeconds) {
-    while (audio.secondsUntil(position) > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    std::this_thread::sleep_for(std::chrono::duration<double>(lateSeconds));
-}
-
-TEST(SdlAudioClock, RestsKeepTheirBeatUntilAWholeRestBehind) {
+TEST(SdlAudioClock, ASoundStartsWhereTheConsoleSaysAndOneThatFollowsOnJoinsToTheSample) {
     SdlAudio audio;  // never opened: the silent clock
     const std::vector<Tone> rest{{0.0, 0.03125}};
     const std::uint64_t samples = 1500;  // a rest at 48000 Hz
-    std::uint64_t end = audio.schedule(rest);
-    for (int step = 0; step < 3; ++step) {
-        // A few ms late: the next rest still ends a rest after this one.
-        waitPast(audio, end, 0.005);
-        const std::uint64_t next = audio.schedule(rest);
-        const double behind = -audio.secondsUntil(end);
-        if (behind < 0.03125) {
-            EXPECT_EQ(next, end + samples) << "step " << step << ", " << behind * 1000 << " ms behind";
-        }
-        end = next;
-    }
-    // A whole rest behind: the beat starts again from now, no catch-up.
-    waitPast(audio, end, 0.040);
-    const std::uint64_t restarted = audio.schedule(rest);
-    EXPECT_GE(restarted, end + samples + 40 * 48);
-    // A sound that begins with a tone starts now, never in the past.
-    waitPast(audio, restarted, 0.010);
-    EXPECT_GE(audio.schedule({{440.0, 0.1}}), restarted + 10 * 48 + 4800);
+    // Asked for 10 ms ahead on the console's clock: 480 samples ahead.
+    const double now = 5.0;
+    const std::uint64_t end = audio.schedule(rest, now + 0.010, now);
+    EXPECT_NEAR(static_cast<double>(end - samples), 480, 48);
+    // The console follows on from that end, however late it asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(audio.schedule(rest, now + 0.010 + 0.03125, now + 0.050), end + samples);
+    // A start of its own is never in the past.
+    const std::uint64_t fresh = audio.schedule({{440.0, 0.1}}, now, now + 1);
+    EXPECT_GE(audio.secondsUntil(fresh), 0.099);
 }
 
 // --- Keys ------------------------------------------------------------------------
@@ -425,6 +414,35 @@ protected:
     std::unique_ptr<SdlBackend> backend_;
 };
 
+// A source fed from another thread, as a network player's is.
+struct FromAnotherThread : InputSource {
+    std::atomic<bool> arrived{false};
+    bool typed = false;
+    double nextKeyDue(double) override { return std::numeric_limits<double>::infinity(); }
+    void pump(double) override {
+        if (arrived && !typed) {
+            typed = true;
+            deliverKey("r");
+        }
+    }
+};
+
+TEST_F(SdlOnDisplay, WakeConsoleFromAnotherThreadEndsAWaitForAKey) {
+    open("dummy");
+    FromAnotherThread remote;
+    addInputSource(&remote);
+    std::thread sender([&remote] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        remote.arrived = true;
+        wakeConsole();
+    });
+    std::string key;
+    while (key.empty()) key = inkey();  // the waits have no end but a key or the wake
+    sender.join();
+    EXPECT_EQ(key, "r");
+    removeInputSource(&remote);
+}
+
 // Runs of equal sound in a mono 16-bit stream: tone (nonzero) or silence.
 struct SoundRun {
     bool tone;
@@ -456,13 +474,13 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
     } removeFile{file};
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     open("disk");
-    if (!backend_->audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
     constexpr int kRate = 48000;
     const char* music = "t120 l8 c e g p8 >c4 p16 <a";
     MusicState state;
     const std::vector<Tone> tones = parseMusic(music, state);
     playMusic(music);
-    backend_->playSound(SoundKind::Music, "p2", {{0.0, 0.5}});  // the tail reaches the file
+    if (!backend_->testView().audible()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    playMusic("p4");  // the tail reaches the file
     installBackend(nullptr);
     backend_.reset();
 
@@ -506,24 +524,24 @@ TEST_F(SdlOnDisplay, MusicGoesIntoTheAudioStreamToTheSample) {
 
 TEST_F(SdlOnDisplay, WithoutSoundTonesTakeTheirTimeSilently) {
     open("dummy");
-    EXPECT_FALSE(backend_->audible());
     const double before = backend_->now();
-    backend_->playSound(SoundKind::Music, "l8 c", {{523.25, 0.21875}, {0.0, 0.03125}});
+    playMusic("l8 c");  // 523.25 Hz for 0.21875 s, a rest of 0.03125 s
     EXPECT_GE(backend_->now() - before, 0.25);
+    EXPECT_FALSE(backend_->testView().audible());
 }
 
 TEST_F(SdlOnDisplay, AnUnchangedFrameIsNotDrawnAgain) {
     open("dummy");
     setScreenMode(TitleScreen);
     presentNow();
-    const std::uint64_t shown = backend_->framesShown();
+    const std::uint64_t shown = backend_->testView().framesShown();
     // Window events may ask for a redraw or two while the window settles;
     // an unchanged framebuffer is otherwise not shown again.
     for (int i = 0; i < 200; ++i) presentNow();
-    EXPECT_LE(backend_->framesShown() - shown, 3u);
+    EXPECT_LE(backend_->testView().framesShown() - shown, 3u);
     fillBox(10, 10, 20, 20, 14);
     presentNow();
-    EXPECT_GE(backend_->framesShown(), shown + 1);
+    EXPECT_GE(backend_->testView().framesShown(), shown + 1);
 }
 
 // The window, noting for each flight step (from the end of one rest to the
@@ -538,14 +556,20 @@ public:
     };
     std::vector<Step> steps;
 
-    void playSound(SoundKind kind, std::string_view text, const std::vector<Tone>& tones) override {
+    void sound(const Sound& sound) override {
         if (restEnded_ >= 0) {
-            steps.push_back({now() - restEnded_, framesShown() - framesAtRestEnd_, screen().pixels != lastRestPixels_});
+            steps.push_back({now() - restEnded_, testView().framesShown() - framesAtRestEnd_, screen().pixels != lastRestPixels_});
         }
         lastRestPixels_ = screen().pixels;
-        SdlBackend::playSound(kind, text, tones);
-        restEnded_ = now();
-        framesAtRestEnd_ = framesShown();
+        SdlBackend::sound(sound);
+    }
+    void takeInput(const Wait& wait) override {
+        SdlBackend::takeInput(wait);
+        // The last wait of a rest ends it.
+        if (wait.kind == Waiting::Music) {
+            restEnded_ = now();
+            framesAtRestEnd_ = testView().framesShown();
+        }
     }
 
 private:
@@ -592,12 +616,12 @@ TEST_F(SdlOnDisplay, LongDrawingStillShowsItsProgress) {
     playMusic("p64");
     // Drawing without a wait (a burning fortress) shows frames as it goes,
     // one at least every 16 ms; two seconds leave room for a loaded machine.
-    const std::uint64_t before = backend_->framesShown();
+    const std::uint64_t before = backend_->testView().framesShown();
     const double start = backend_->now();
-    for (int colour = 0; backend_->framesShown() - before < 3 && backend_->now() - start < 2; ++colour) {
+    for (int colour = 0; backend_->testView().framesShown() - before < 3 && backend_->now() - start < 2; ++colour) {
         fillBox(10, 10, 20, 20, colour % 16);
     }
-    EXPECT_GE(backend_->framesShown() - before, 3u);
+    EXPECT_GE(backend_->testView().framesShown() - before, 3u);
 }
 
 TEST_F(SdlOnDisplay, AModeChangeRedrawsTheWindowOnce) {
@@ -606,10 +630,10 @@ TEST_F(SdlOnDisplay, AModeChangeRedrawsTheWindowOnce) {
     presentNow();
     playMusic("p8");  // the window settles
     for (const ScreenMode mode : {BattleScreen, TextScreen, TitleScreen}) {
-        const std::uint64_t before = backend_->framesShown();
+        const std::uint64_t before = backend_->testView().framesShown();
         setScreenMode(mode);
         presentNow();
-        EXPECT_EQ(backend_->framesShown() - before, 1u) << "mode " << mode;
+        EXPECT_EQ(backend_->testView().framesShown() - before, 1u) << "mode " << mode;
     }
 }
 

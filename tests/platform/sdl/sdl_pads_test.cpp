@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_backend.h"
 #include "state/game_state.h"
 
 namespace {
@@ -69,11 +69,16 @@ struct SdlPads : ::testing::Test {
         set(number, button, false);
         return typed + keysFor(0.1);
     }
-    // The keys typed during the next seconds, as the game reads them.
+    // The keys typed during the next seconds, as the game reads them. The
+    // console's own wait keeps the time: a loop of inkey alone would wait
+    // until a key came.
     std::string keysFor(double seconds) {
         std::string typed;
         const double end = backend_->now() + seconds;
-        while (backend_->now() < end) typed += inkey();
+        for (double left = seconds; left > 0; left = end - backend_->now()) {
+            sleepFor(left);  // a key ends it early
+            while (bufferedKeys() > 0) typed += inkey();
+        }
         return typed;
     }
     std::unique_ptr<SdlBackend> backend_;

@@ -13,6 +13,8 @@
 //   sdl_probe rgb X Y                       a window pixel, as #RRGGBB
 //   sdl_probe save FILE                     the whole window as a binary PPM
 //                                           (to compare two windows exactly)
+//   sdl_probe first-content SECONDS         waits for the first picture that is not
+//                                           all black; prints the moment (ns, CLOCK_REALTIME)
 //   sdl_probe close                         asks the window to close
 //   sdl_probe kill-client                   has the server end the game's connection
 //   sdl_probe map-key LOWER UPPER           gives two keysyms (X names) a free
@@ -26,7 +28,9 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +246,30 @@ int main(int argc, char** argv) {
 
     if (command == "wait-window" && argc == 3) {
         return pollUntil(std::atof(argv[2]), [] { return gameWindow() != 0; }) ? 0 : 1;
+    }
+    if (command == "first-content" && argc == 3) {
+        // Polled every millisecond: the moment is what counts, but the server
+        // must keep time for the game as well.
+        const auto end = Clock::now() + std::chrono::duration<double>(std::atof(argv[2]));
+        for (; Clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+            const Window w = gameWindow();
+            XWindowAttributes a;
+            if (w == 0 || !XGetWindowAttributes(display, w, &a)) continue;
+            XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                      0xFFFFFF, ZPixmap);
+            if (image == nullptr) continue;
+            const char* data = image->data;
+            const bool content = std::any_of(data, data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * image->height,
+                                              [](char c) { return c != 0; });
+            XDestroyImage(image);
+            if (content) {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                return 0;
+            }
+        }
+        return 1;
     }
     if (command == "close" && argc == 2) {
         const Window w = gameWindow();

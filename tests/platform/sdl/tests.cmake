@@ -12,6 +12,11 @@ if(TARGET tolmark_sdl)
   add_test(NAME sdl_backend_tests COMMAND bash ${sdl_dir}/with_xvfb.sh $<TARGET_FILE:sdl_backend_tests>)
   set_tests_properties(sdl_backend_tests PROPERTIES ENVIRONMENT "${sdl_lsan}" TIMEOUT 600)
 
+  # The window's key table against the page's (plain C++, built natively here).
+  add_executable(key_mapping_tests ${sdl_dir}/key_mapping_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/keys.cpp)
+  target_link_libraries(key_mapping_tests PRIVATE tolmark_sdl GTest::gtest_main)
+  gtest_discover_tests(key_mapping_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
   find_package(X11)
   if(X11_FOUND)
     add_executable(sdl_probe ${sdl_dir}/sdl_probe.cpp)

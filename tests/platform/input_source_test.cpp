@@ -1,0 +1,141 @@
+// Input sources and outputs plugged into the console, on the headless backend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/headless/headless_backend.h"
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// The smallest input source: keys at fixed console times.
+class TimedKeys : public InputSource {
+public:
+    explicit TimedKeys(std::vector<std::pair<double, std::string>> keys) : keys_(std::move(keys)) {}
+    double nextKeyDue(double) override { return next_ < keys_.size() ? keys_[next_].first : kNever; }
+    void pump(double now) override {
+        while (next_ < keys_.size() && keys_[next_].first <= now) deliverKey(keys_[next_++].second);
+    }
+
+private:
+    std::vector<std::pair<double, std::string>> keys_;
+    std::size_t next_ = 0;
+};
+
+// The smallest output: what it was handed.
+struct Recorder : Output {
+    std::vector<std::string> log;
+    std::vector<int> changedRows;  // of each frame
+    void frame(const Frame& f) override {
+        if (!f.changed) return;
+        log.push_back("frame " + std::to_string(f.screen.width) + "x" + std::to_string(f.screen.height));
+        int n = 0;
+        for (bool changed : f.changedRows) n += changed;
+        changedRows.push_back(n);
+    }
+    void sound(const Sound& s) override { log.push_back("sound " + std::string(s.text) + " at " + std::to_string(s.start)); }
+    void modeChanged(ScreenMode mode) override { log.push_back(std::string("mode ") + screenModeName(mode)); }
+};
+
+class PluggedIn : public ::testing::Test {
+protected:
+    void SetUp() override { installBackend(&headless); }
+    void TearDown() override { installBackend(nullptr); }
+    HeadlessBackend headless;
+};
+
+std::string nextKey() {
+    for (;;) {
+        std::string key = inkey();
+        if (!key.empty()) return key;
+    }
+}
+
+TEST_F(PluggedIn, KeysOfASourceComeAtTheirTimesAndTheClockJumpsToThem) {
+    TimedKeys keys({{1.5, "a"}, {4, "b"}});
+    addInputSource(&keys);
+    EXPECT_EQ(nextKey(), "a");
+    EXPECT_DOUBLE_EQ(headless.now(), 1.5);
+    EXPECT_EQ(nextKey(), "b");
+    EXPECT_DOUBLE_EQ(headless.now(), 4);
+    // Nothing more from anyone: the run ends as a script's does.
+    EXPECT_THROW(nextKey(), ProgramEnd);
+}
+
+TEST_F(PluggedIn, ASourceAndTheScriptTakeTurnsByTime) {
+    headless.addWait(2);
+    headless.addKey("s");
+    TimedKeys keys({{1, "x"}, {3, "y"}});
+    addInputSource(&keys);
+    std::string got;
+    for (int i = 0; i < 3; ++i) got += nextKey();
+    EXPECT_EQ(got, "xsy");
+}
+
+TEST_F(PluggedIn, ASourcesKeyEndsASleepButNotMusic) {
+    TimedKeys keys({{0.5, "k"}, {1.25, "m"}});
+    addInputSource(&keys);
+    sleepFor(5);
+    EXPECT_DOUBLE_EQ(headless.now(), 0.5);
+    EXPECT_EQ(inkey(), "k");
+    playMusic("l1 p");  // two seconds of rest
+    EXPECT_DOUBLE_EQ(headless.now(), 2.5);
+    EXPECT_EQ(inkey(), "m");  // typed meanwhile, and kept
+}
+
+TEST_F(PluggedIn, ASourcesHotKeyGoesThroughTheTrap) {
+    int ran = 0;
+    enableHotKey(HotKey::F11, [&] { ++ran; });
+    TimedKeys keys({{1, extendedKey(scan::F11)}, {2, "z"}});
+    addInputSource(&keys);
+    EXPECT_EQ(nextKey(), "z");
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(PluggedIn, AnOutputGetsEveryChangedFrameEverySoundAndEveryMode) {
+    Recorder recorder;
+    addOutput(&recorder);
+    headless.addKey("a");
+    setScreenMode(BattleScreen);  // the first drawing: presented at once
+    fillBox(0, 0, 639, 13, 4);    // the first 14 rows
+    EXPECT_EQ(inkey(), "a");      // presents, then waits and the key comes
+    sleepFor(0.1);                // presents again: nothing changed, no frame
+    beep();
+    removeOutput(&recorder);
+    beep();
+    const std::vector<std::string> want{"mode BattleScreen", "frame 640x350", "frame 640x350", "sound  at 0.100000"};
+    EXPECT_EQ(recorder.log, want);
+    EXPECT_EQ(recorder.changedRows, (std::vector<int>{350, 14}));  // a new size: every row
+}
+
+TEST_F(PluggedIn, OnlyTheRowsThatChangedAreMarked) {
+    Recorder recorder;
+    setScreenMode(TitleScreen);
+    sleepFor(0.1);
+    addOutput(&recorder);
+    fillBox(0, 10, 639, 12, 4);
+    sleepFor(0.1);
+    ASSERT_EQ(recorder.changedRows.size(), 1u);
+    EXPECT_EQ(recorder.changedRows[0], 3);
+}
+
+TEST_F(PluggedIn, InstallingABackendForgetsSourcesAndOutputs) {
+    Recorder recorder;
+    TimedKeys keys({{1, "a"}});
+    addOutput(&recorder);
+    addInputSource(&keys);
+    HeadlessBackend fresh;
+    installBackend(&fresh);
+    setScreenMode(BattleScreen);
+    EXPECT_THROW(nextKey(), ProgramEnd);
+    EXPECT_TRUE(recorder.log.empty());
+}
+
+}  // namespace
