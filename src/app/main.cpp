@@ -1,5 +1,7 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "app/command_line/visible_output.h"
 #endif
 #include "game/start_up.h"
+#include "opponent/computer_player.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/sdl/sdl_backend.h"
@@ -40,6 +43,19 @@ namespace {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif
     std::_Exit(status);
+}
+
+// The computer players the command line asks for, seeded from the clock.
+std::vector<std::unique_ptr<ComputerPlayer>> computersFor(const CommandLine& line) {
+    using Computer = CommandLine::Computer;
+    const auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const bool both = line.computer == Computer::Both;
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
+    if (line.computer == Computer::Blue || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Left, line.computerLevel, seed, both}));
+    if (line.computer == Computer::Red || both)
+        computers.push_back(std::make_unique<ComputerPlayer>(ComputerSetup{Right, line.computerLevel, seed + 1, false}));
+    return computers;
 }
 
 // --help and --version: a text that did not reach its reader is a failure.
@@ -74,9 +90,13 @@ int play(int argc, char** argv) {
     }
     const std::unique_ptr<Backend> window = openSdlBackend(line.fullScreen);
     // From here on the window stays open to the end: leaveNow, never its teardown.
+    // The computers live until the process leaves, so the console never holds a stale one.
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
     try {
         installBackend(window.get());
         setPadKeys(padKeyText);
+        computers = computersFor(line);
+        for (const auto& computer : computers) addInputSource(computer.get());
         runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.

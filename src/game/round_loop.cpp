@@ -5,7 +5,6 @@
 #include "field/terrain.h"
 #include "state/game_state.h"
 #include "game/hot_keys.h"
-#include "state/pi.h"
 #include "platform/console.h"
 #include "shot/flight.h"
 
@@ -47,10 +46,9 @@ void playOneRound() {
 
     randomize(timerSeconds());
     if (game.newTerrain != 0) {
-        const double first = static_cast<double>(rnd()) - 0.5;
-        const double second = static_cast<double>(rnd()) - 0.5;
+        const double wind = rolledWind();
         pollHotKeys();
-        game.wind = first * second * 20;
+        game.wind = wind;
     }
     drawWindFlag();
     drawScoreLine();
@@ -70,9 +68,8 @@ void playOneRound() {
     pollHotKeys();
     game.aimAngle[Left] = game.shotAngle[Left];
     game.aimAngle[Right] = game.shotAngle[Right];
-    // The right gun's angle is mirrored: 0 degrees points both guns at each other.
-    game.shotAngle[Left] = radiansOf(game.shotAngle[Left]);
-    game.shotAngle[Right] = radiansOf(180 - game.shotAngle[Right]);
+    game.shotAngle[Left] = firingAngle(Left, game.shotAngle[Left]);
+    game.shotAngle[Right] = firingAngle(Right, game.shotAngle[Right]);
 
     const PerSide<Muzzle> muzzle = muzzlePoints();
     fireShots(muzzle[Left].x, muzzle[Left].y, game.shotAngle[Left], game.speed[Left],
@@ -80,6 +77,12 @@ void playOneRound() {
 }
 
 }  // namespace
+
+double rolledWind() {
+    const double first = static_cast<double>(rnd()) - 0.5;
+    const double second = static_cast<double>(rnd()) - 0.5;
+    return first * second * 20;
+}
 
 void playRounds() {
     for (;;) {

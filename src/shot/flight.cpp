@@ -5,6 +5,7 @@
 
 #include "field/terrain.h"
 #include "state/game_state.h"
+#include "state/pi.h"
 #include "state/ranges.h"
 #include "platform/console.h"
 #include "shot/impacts.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-// The constants as the game has always stored them: single-precision values
-// used in double arithmetic.
-const double kTimeStep = static_cast<double>(0.1f);
+// Gravity as the game has always stored it: a single used in double arithmetic.
 const double kGravity = static_cast<double>(9.80665f);
-constexpr double kScreenBottom = kBattleScreenHeight;
 // The newest segment comes first; these age after it.
 constexpr int kAgeingSegments = 4;
 
@@ -41,9 +39,9 @@ bool samePoint(Side side, int a, int b) {
 void advanceShell(Side side, double angle, double speed, double wind, double t) {
     const int now = game.trackIndex;
     if (game.shellLife[side] >= kInFlight) {
-        const double t2 = t * t;
-        game.trackY[side][now] = toOffset(speed * std::sin(angle) * t - kGravity * t2 / 2);
-        game.trackX[side][now] = toOffset(speed * std::cos(angle) * t + wind * t2 / 2);
+        const TrackPoint offset = shellOffset(angle, speed, wind, t);
+        game.trackX[side][now] = offset.x;
+        game.trackY[side][now] = offset.y;
     } else {
         // A struck shell stays where it struck while its trail fades.
         const int previous = slotBack(1);
@@ -51,8 +49,8 @@ void advanceShell(Side side, double angle, double speed, double wind, double t) 
         game.trackY[side][now] = game.trackY[side][previous];
         game.shellLife[side] = static_cast<float>(static_cast<double>(game.shellLife[side]) - 1);
     }
-    game.shellX[side] = static_cast<float>(pointX(side, now));
-    game.shellY[side] = static_cast<float>(pointY(side, now));
+    game.shellX[side] = shellPointX(game.launch.muzzle[side], game.trackX[side][now]);
+    game.shellY[side] = shellPointY(game.launch.muzzle[side], game.trackY[side][now]);
 }
 
 void drawSegment(Side side, int from, int to, int colour) {
@@ -73,6 +71,20 @@ void drawTrail(Side side) {
 }
 
 }  // namespace
+
+const double kFlightStep = static_cast<double>(0.1f);
+
+TrackPoint shellOffset(double angle, double speed, double wind, double t) {
+    const double t2 = t * t;
+    const std::int16_t y = toOffset(speed * std::sin(angle) * t - kGravity * t2 / 2);
+    const std::int16_t x = toOffset(speed * std::cos(angle) * t + wind * t2 / 2);
+    return {x, y};
+}
+
+float shellPointX(Muzzle muzzle, std::int16_t trackX) { return static_cast<float>(static_cast<double>(muzzle.x) + trackX); }
+float shellPointY(Muzzle muzzle, std::int16_t trackY) { return static_cast<float>(static_cast<double>(muzzle.y) - trackY); }
+
+double firingAngle(Side side, double degrees) { return radiansOf(side == Left ? degrees : 180 - degrees); }
 
 PerSide<Muzzle> muzzlePoints() {
     return {Muzzle{40, static_cast<float>(static_cast<double>(groundHeight(50)) - 43)},
@@ -103,7 +115,7 @@ void fireShots(float muzzleXLeft, float muzzleYLeft, double angleLeft, double sp
     double t = 0;
     for (;;) {
         pollHotKeys();
-        t += kTimeStep;
+        t += kFlightStep;
         game.trackIndex = static_cast<std::int16_t>(roundToInt(wrapInto(static_cast<float>(game.trackIndex + 1), 1, kRingSlots)));
         for (Side side : {Left, Right}) {
             advanceShell(side, angle[side], game.launch.speed[side], wind, t);

@@ -13,7 +13,7 @@ namespace {
 const double kTwoG = static_cast<double>(19.6133f);
 
 bool strikesGround(Side side) {
-    return game.shellLife[side] == kInFlight && game.shellY[side] > groundHeight(game.shellX[side]);
+    return game.shellLife[side] == kInFlight && belowGround(game.shellX[side], game.shellY[side]);
 }
 
 // The shell's speed at its height above the muzzle, the wind left out. The
@@ -27,9 +27,7 @@ double impactSpeed(Side side) {
 
 // The shell of `shooter` inside the other side's fortress box.
 bool entersFortress(Side shooter) {
-    const Side target = shooter == Left ? Right : Left;
-    const HitBox box = fortressHitBox(target);
-    return insideBox(box.xLow, game.shellX[shooter], box.xHigh, box.yLow, game.shellY[shooter], box.yHigh) != 0;
+    return insideFortress(shooter == Left ? Right : Left, game.shellX[shooter], game.shellY[shooter]);
 }
 
 void burnHitFortress(Side target) {
@@ -52,6 +50,13 @@ void scatterCircles(int count, float x1, float x2, float y1, float y2, bool grey
 }
 
 }  // namespace
+
+bool belowGround(float x, float y) { return y > groundHeight(x); }
+
+bool insideFortress(Side fortress, float x, float y) {
+    const HitBox box = fortressHitBox(fortress);
+    return insideBox(box.xLow, x, box.xHigh, box.yLow, y, box.yHigh) != 0;
+}
 
 void checkImpacts() {
     pollHotKeys();

@@ -106,7 +106,7 @@ done
 
 # A source file that no library builds: a new folder without its library, a
 # file in a subfolder that its parent's library does not take.
-for file in opponent/plan.cpp platform/sdl/gamepad/pad.cpp; do
+for file in sketches/plan.cpp platform/sdl/gamepad/pad.cpp; do
     mkdir -p "$(dirname "$work/src/$file")"
     echo 'int planted = 0;' > "$work/src/$file"
     out=$(bash "$check" "$layers" "$work/src" 2>&1); status=$?

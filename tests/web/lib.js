@@ -75,11 +75,12 @@ function serve(root, state) {
     });
 }
 
-// Runs the headless driver on a script; returns the folder of its snapshots.
-function headlessRun(name, script) {
+// Runs the headless driver on a script (with further options, if any);
+// returns the folder of its snapshots.
+function headlessRun(name, script, options = []) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), `tolmark-web-${name}-`));
     fs.writeFileSync(path.join(dir, 'script.txt'), script);
-    const result = childProcess.spawnSync(headless, ['--out', path.join(dir, 'out'), path.join(dir, 'script.txt')],
+    const result = childProcess.spawnSync(headless, [...options, '--out', path.join(dir, 'out'), path.join(dir, 'script.txt')],
                                           { encoding: 'utf8' });
     // 0: the game ended; 3: the script ran out while the game waited.
     assert.ok(result.status === 0 || result.status === 3, `headless driver failed: ${result.status} ${result.stderr}`);
@@ -176,10 +177,10 @@ async function openGame(expectedDir, { context = {}, profile = false } = {}) {
         },
         // What was asked of the server while it did not answer.
         refused: serving.refused,
-        // Loads the page and waits for its first frame.
-        async load() {
+        // Loads the page (with a query such as '?computer=3') and waits for its first frame.
+        async load(query = '') {
             await page.addInitScript(() => { window.tolmarkFrames = []; });
-            await page.goto(url);
+            await page.goto(url + query);
             await page.waitForFunction(() => window.tolmarkFrames.length > 0);
         },
         // A key by its name in namedKeys or its character; { alt: true } holds Alt.

@@ -1,15 +1,49 @@
 #include "app/command_line/command_line.h"
 
+#include <string_view>
+
 #include "app/message_text/message_text.h"
 
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
 #endif
 
+namespace {
+
+constexpr std::string_view kComputer = "--computer", kComputerSide = "--computer-side=";
+
+CommandLine refuse(CommandLine line, const std::string& why) {
+    line.action = CommandLine::Action::Refuse;
+    line.error = "tolmark: " + why + " (tolmark --help lists the options)";
+    return line;
+}
+
+}  // namespace
+
 CommandLine readCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool help = false, version = false;
+    CommandLine::Computer side = CommandLine::Computer::None;
     for (const std::string& arg : args) {
+        const std::string_view a = arg;
+        if (a == kComputer || a.starts_with(std::string(kComputer) + "=")) {
+            if (a != kComputer) {
+                const std::string_view level = a.substr(kComputer.size() + 1);
+                if (level.size() != 1 || level[0] < '1' || level[0] > '5')
+                    return refuse(line, "--computer takes a level from 1 to 5, not " + quoteForMessage(level, 40, '\''));
+                line.computerLevel = level[0] - '0';
+            }
+            if (side == CommandLine::Computer::None) side = CommandLine::Computer::Red;
+            continue;
+        }
+        if (a.starts_with(kComputerSide) || a == "--computer-side") {
+            const std::string_view value = a.size() > kComputerSide.size() ? a.substr(kComputerSide.size()) : "";
+            if (value == "blue") side = CommandLine::Computer::Blue;
+            else if (value == "red") side = CommandLine::Computer::Red;
+            else if (value == "both") side = CommandLine::Computer::Both;
+            else return refuse(line, "--computer-side takes blue, red or both, not " + quoteForMessage(value, 40, '\''));
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
@@ -26,19 +60,21 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             return line;
         }
     }
+    line.computer = side;
     if (help) line.action = CommandLine::Action::Help;
     else if (version) line.action = CommandLine::Action::Version;
     return line;
 }
 
 std::string usageText() {
-    return "Usage: tolmark [--window | --fullscreen]\n"
-           "An artillery duel for two players at one keyboard.\n"
+    return "Usage: tolmark [OPTION...]\n"
+           "An artillery duel for two players at one keyboard, or against the computer.\n"
            "\n"
-           "  --fullscreen  start full-screen (the default)\n"
-           "  --window      start in a window\n"
-           "  --help        show this help and leave\n"
-           "  --version     show the version and leave\n"
+           "  --fullscreen              start full-screen (the default)\n"
+           "  --window                  start in a window\n"
+           "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
+           "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
+           "  --help, --version         show this help, or the version, and leave\n"
            "\n"
            "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 on the keypad\n"
            "or the top row; the first switches between angle and speed, the last confirms.\n"

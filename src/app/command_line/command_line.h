@@ -7,15 +7,21 @@
 
 struct CommandLine {
     enum class Action { Play, Help, Version, Refuse };
+    enum class Computer { None, Blue, Red, Both };
     Action action = Action::Play;
     bool fullScreen = true;
+    // The side the computer plays, and how well (1 to 5).
+    Computer computer = Computer::None;
+    int computerLevel = 3;
     // For Refuse: the one line that names the faulty argument.
     std::string error;
 };
 
 // args: the arguments after the program's name. The last of --window and
 // --fullscreen wins; --help and --version win over playing; any argument
-// not known refuses the whole line.
+// not known, or an option's value not known, refuses the whole line.
+// --computer[=LEVEL] plays red unless --computer-side=blue|red|both says
+// otherwise; either of them alone brings the computer in.
 CommandLine readCommandLine(const std::vector<std::string>& args);
 
 // The text of --help and of --version, each ending with a line end.

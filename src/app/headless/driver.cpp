@@ -91,6 +91,8 @@ namespace {
 struct RunEnd {
     std::string reason;
     double time = 0;
+    std::vector<TimedKey> scriptKeys;
+    std::vector<std::vector<TimedKey>> computerKeys;
 };
 
 // One run of the program on a fresh console; each snapshot and event goes to
@@ -120,6 +122,21 @@ RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
     b.readAhead();
 
     RunEnd end;
+    b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
+    for (const ComputerSetup& setup : options.computers) {
+        computers.push_back(std::make_unique<ComputerPlayer>(setup));
+        addInputSource(computers.back().get());
+    }
+    // The console must not keep a player that goes with this function.
+    struct UnplugComputers {
+        HeadlessBackend& backend;
+        std::vector<std::unique_ptr<ComputerPlayer>>& computers;
+        ~UnplugComputers() {
+            backend.onKey = nullptr;
+            for (auto& computer : computers) removeInputSource(computer.get());
+        }
+    } unplug{b, computers};
     try {
         if (program) program();
         else runGame();
@@ -129,6 +146,11 @@ RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
                                                                                        : "endProgram";
     }
     end.time = b.clock();
+    for (const auto& computer : computers) {
+        std::vector<TimedKey> keys;
+        for (const ComputerPlayer::TypedKey& typed : computer->typed()) keys.push_back({typed.time, typed.key});
+        end.computerKeys.push_back(std::move(keys));
+    }
     for (const std::string& name : b.remainingSnaps()) onSnapshot(takeSnapshot(name, end.time));
     onSnapshot(takeSnapshot("end", end.time));
     return end;
@@ -145,6 +167,8 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
     run.endReason = end.reason;
     run.exitCode = exitCodeOf(end.reason);
     run.endTime = end.time;
+    run.scriptKeys = std::move(end.scriptKeys);
+    run.computerKeys = std::move(end.computerKeys);
     return run;
 }
 

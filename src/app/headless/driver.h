@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/headless/script.h"
+#include "opponent/computer_player.h"
 #include "state/game_state.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
@@ -16,6 +17,13 @@
 struct HeadlessOptions {
     double clock = 43200;   // timerSeconds at start
     double maxTime = 3600;  // virtual seconds after which the run stops
+    std::vector<ComputerSetup> computers;  // computer players, typing beside the script
+};
+
+// A key as it reached the console, and when.
+struct TimedKey {
+    double time = 0;
+    std::string key;
 };
 
 struct Snapshot {
@@ -35,6 +43,8 @@ struct HeadlessRun {
     double endTime = 0;
     std::vector<HeadlessBackend::Event> events;  // mode, beep, music, shell
     std::vector<Snapshot> snaps;                 // in the order taken; "end" last
+    std::vector<TimedKey> scriptKeys;            // the script's keys as they were typed
+    std::vector<std::vector<TimedKey>> computerKeys;  // each computer player's, in options order
 
     // The snapshot of that name; fails the calling test's expectations if absent.
     const Snapshot& snap(std::string_view name) const;
