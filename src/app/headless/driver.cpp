@@ -99,7 +99,7 @@ struct RunEnd {
 // its sink the moment it happens, the snapshots left over and "end" last.
 RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
                 const std::function<void()>& program, const std::function<void(const Snapshot&)>& onSnapshot,
-                const std::function<void(const HeadlessBackend::Event&)>& onEvent) {
+                const std::function<void(const HeadlessBackend::Event&)>& onEvent, bool keepScriptKeys) {
     std::unique_ptr<HeadlessBackend>& holder = latestBackend();
     auto backend = std::make_unique<HeadlessBackend>(options.clock, options.maxTime);
     HeadlessBackend& b = *backend;
@@ -122,7 +122,8 @@ RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
     b.readAhead();
 
     RunEnd end;
-    b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };
+    // Kept only for a run in memory: a run to files may type keys without end.
+    if (keepScriptKeys) b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };
     std::vector<std::unique_ptr<ComputerPlayer>> computers;
     for (const ComputerSetup& setup : options.computers) {
         computers.push_back(std::make_unique<ComputerPlayer>(setup));
@@ -163,7 +164,7 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
     std::istringstream in{std::string(script)};
     const RunEnd end = runSteps(
         in, options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
-        [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); });
+        [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); }, true);
     run.endReason = end.reason;
     run.exitCode = exitCodeOf(end.reason);
     run.endTime = end.time;
@@ -196,7 +197,7 @@ int runHeadlessToDir(std::istream& script, const HeadlessOptions& options, const
             writeFile(out / (snap.name + ".txt"), screenText(snap.screen));
             writeFile(out / (snap.name + ".json"), snapshotJson(snap));
         },
-        [&writeEvent](const HeadlessBackend::Event& event) { writeEvent(eventJson(event)); });
+        [&writeEvent](const HeadlessBackend::Event& event) { writeEvent(eventJson(event)); }, false);
     writeEvent(endEventJson(end.time, end.reason));
     errno = 0;
     events.close();
