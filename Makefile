@@ -68,9 +68,12 @@ test-sanitize: deps-test
 	  ctest --output-on-failure -j$(JOBS) --timeout 900
 
 # A bounded run of the fuzzer from the committed corpus; new finds stay in build-fuzz/corpus.
-# A whole match in the fuzzer's byte form takes a few hundred bytes; 4096 leaves room to grow.
+# A whole match in the fuzzer's byte form takes a few hundred bytes; 4096 leaves room to grow,
+# and -len_control=0 lets inputs grow to it at once instead of creeping up from the seeds' size.
+# FUZZ_JOBS workers (libFuzzer's -fork) share the corpus.
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
+FUZZ_JOBS ?= 1
 # The relay's messages: a few whole frames and changes fit in 64 KiB.
 NET_FUZZ_SECONDS ?= 20
 NET_FUZZ_MAX_LEN ?= 65536
@@ -80,11 +83,12 @@ test-fuzz: deps-test
 	cmake --build build-fuzz --target game_fuzzer net_fuzzer -j$(JOBS)
 	mkdir -p build-fuzz/corpus build-fuzz/net_corpus
 	cd build-fuzz && ./tests/fuzz/game_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
-	  -max_len=$(FUZZ_MAX_LEN) -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
+	  -max_len=$(FUZZ_MAX_LEN) -len_control=0 $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) \
+	  -rss_limit_mb=4096 -print_final_stats=1 corpus ../tests/fuzz/corpus
 	cd build-fuzz && ./tests/fuzz/net_fuzzer -max_total_time=$(NET_FUZZ_SECONDS) -timeout=10 \
 	  -max_len=$(NET_FUZZ_MAX_LEN) -rss_limit_mb=2048 -print_final_stats=1 net_corpus ../tests/fuzz/net_corpus
 
-# What the committed fuzzing corpus reaches of the shot (clang coverage, in build-fuzz-cov).
+# What the committed fuzzing corpus reaches of the shot and the key menu (clang coverage, in build-fuzz-cov).
 fuzz-coverage: deps-test
 	bash tests/fuzz/coverage.sh build-fuzz-cov
 

@@ -16,7 +16,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # --- Icons -------------------------------------------------------------------
 find_package(ZLIB REQUIRED)
 add_executable(tolmark-make-icons ${CMAKE_SOURCE_DIR}/tools/make-icons.cpp)
-target_link_libraries(tolmark-make-icons PRIVATE tolmark_backend_contract ZLIB::ZLIB)
+target_link_libraries(tolmark-make-icons PRIVATE tolmark_backend_contract tolmark_standard_streams ZLIB::ZLIB)
 
 set(tolmark_icon_files)
 foreach(size IN LISTS TOLMARK_ICON_SIZES)

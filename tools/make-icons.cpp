@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/standard_streams/standard_streams.h"
 #include "platform/icon_picture.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::vector<std::uint8_t> icoOf(const std::vector<int>& sizes,
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardStreams();
   const bool ico = argc >= 2 && std::string(argv[1]) == "--ico";
   const int first = ico ? 3 : 2;
   if (argc <= first) {

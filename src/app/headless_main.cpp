@@ -1,5 +1,7 @@
 // tolmark-headless: runs the game with a key script on a virtual clock and
 // writes what it showed. See docs/headless.md.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 
 #include "app/headless/driver.h"
 #include "app/headless/script.h"
+#include "app/message_text/message_text.h"
+#include "app/standard_streams/standard_streams.h"
 
 namespace {
 constexpr int kBadUsage = 2;
@@ -92,19 +96,28 @@ int run(int argc, char** argv) {
     std::ifstream file(scriptPath, std::ios::binary);
     std::error_code ignored;
     if (!file || std::filesystem::is_directory(scriptPath, ignored))
-        return usage("cannot read the script " + quoteForMessage(scriptPath));
-    std::vector<ScriptStep> steps;
+        return usage("cannot read the script " + quoteForMessage(scriptPath, kPathShown));
+    // The script is read as the game takes its keys: a bad line is found when
+    // the run reaches it.
     try {
-        steps = readScript(file);
+        return runHeadlessToDir(file, options, out);
     } catch (const ScriptError& error) {
-        std::cerr << quoteForMessage(scriptPath) << ": " << error.what() << "\n";
+        std::cerr << quoteForMessage(scriptPath, kPathShown) << ": " << error.what() << "\n";
         return kBadUsage;
     }
-    return runHeadlessToDir(std::move(steps), options, out);
+}
+// With memory this short even the exception that would carry the failure to
+// main's handler may not be had (std::terminate, status 134): say it here.
+void outOfMemory() {
+    std::fputs("tolmark-headless: out of memory\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
+    openMissingStandardStreams();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,10 @@
 // Tolmark in its real window: full screen, keyboard and sound through SDL2.
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "app/remote/remote_guest.h"
 #include "app/remote/remote_host.h"
 #endif
+#include "app/standard_streams/standard_streams.h"
 #ifdef _WIN32
 #include "app/command_line/visible_output.h"
 #endif
@@ -59,9 +62,18 @@ std::vector<std::unique_ptr<ComputerPlayer>> computersFor(const CommandLine& lin
     return computers;
 }
 
-}  // namespace
+// --help and --version: a text that did not reach its reader is a failure.
+int answer(const std::string& text, const char* what) {
+    errno = 0;
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    const int error = errno;
+    std::cerr << "tolmark: cannot write the " << what << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+              << "\n";
+    return 1;
+}
 
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 #ifdef _WIN32
     // Started without a console (from Explorer), the words go to a message box.
@@ -75,17 +87,16 @@ int main(int argc, char** argv) {
     }
 #endif
     switch (line.action) {
-        case CommandLine::Action::Help: std::cout << usageText(); return 0;
-        case CommandLine::Action::Version: std::cout << versionText(); return 0;
+        case CommandLine::Action::Help: return answer(usageText(), "help");
+        case CommandLine::Action::Version: return answer(versionText(), "version");
         case CommandLine::Action::Refuse: std::cerr << line.error << "\n"; return kUsageStatus;
         case CommandLine::Action::Play: break;
     }
 #ifdef TOLMARK_REMOTE_PLAY
     // The relay first: when it cannot be reached, one line and no window.
     std::unique_ptr<net::RelaySocket> socket;
-    std::string room;
     if (line.host) {
-        std::string error;
+        std::string error, room;
         socket = openHostSocket(line.relay, room, error);
         if (!socket) {
             std::cerr << error << "\n";
@@ -106,18 +117,13 @@ int main(int argc, char** argv) {
         return kUsageStatus;
     }
 #endif
-    std::unique_ptr<Backend> window;
-    try {
-        window = openSdlBackend(line.fullScreen);
-    } catch (const SdlUnavailable& e) {
-        std::cerr << "tolmark: " << e.what() << "\n";
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "tolmark: out of memory\n";
-        return 1;
-    }
-    // They live until the process leaves, so the console never holds a stale one.
+    const std::unique_ptr<Backend> window = openSdlBackend(line.fullScreen);
+    // From here on the window stays open to the end: leaveNow, never its teardown.
+    // The computers live until the process leaves, so the console never holds a stale one.
     std::vector<std::unique_ptr<ComputerPlayer>> computers;
+#ifdef TOLMARK_REMOTE_PLAY
+    std::unique_ptr<RemoteHost> remote;
+#endif
     try {
         installBackend(window.get());
         setPadKeys(padKeyText);
@@ -134,7 +140,6 @@ int main(int argc, char** argv) {
         computers = computersFor(line);
         for (const auto& computer : computers) addInputSource(computer.get());
 #ifdef TOLMARK_REMOTE_PLAY
-        std::unique_ptr<RemoteHost> remote;
         if (socket) {
             Backend* shown = window.get();
             remote = std::make_unique<RemoteHost>(std::move(socket), [shown](const std::string& status) {
@@ -163,4 +168,32 @@ int main(int argc, char** argv) {
         leaveNow(1);
     }
     leaveNow(0);
+}
+
+// With memory this short even the exception that would carry the failure to
+// main's handler may not be had (std::terminate, status 134): say it here.
+void outOfMemory() {
+    std::fputs("tolmark: out of memory\n", stderr);
+    leaveNow(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
+    openMissingStandardStreams();
+    // Every allocation of the run, the command line's and the window's
+    // included, ends here when it fails.
+    try {
+        return play(argc, argv);
+    } catch (const SdlUnavailable& e) {
+        std::cerr << "tolmark: " << e.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tolmark: out of memory\n";
+        leaveNow(1);
+    } catch (const std::exception& e) {
+        std::cerr << "tolmark: " << e.what() << "\n";
+        leaveNow(1);
+    }
 }

@@ -180,10 +180,27 @@ TEST(HeadlessRunEnd, ExitCodesSayHowTheRunEnded) {
     }
 }
 
-TEST(HeadlessRunEnd, BadScriptThrowsBeforeTheProgramRuns) {
-    bool ran = false;
-    EXPECT_THROW(runHeadless("key a\nkey Nope\n", {}, [&] { ran = true; }), ScriptError);
-    EXPECT_FALSE(ran);
+// The script is read as the program takes its keys, one key ahead: a bad
+// line stops the run when it is reached, and one past the first key never
+// typed is never read.
+TEST(HeadlessRunEnd, BadLineStopsTheRunWhenItIsReached) {
+    std::string taken;
+    const auto takeKeys = [&] {
+        enableHotKey(HotKey::F1, [] { endProgram(); });
+        for (;;) taken += waitForKey();
+    };
+    try {
+        runHeadless("key a\nkey b\nkey Nope\n", {}, takeKeys);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line, 3);
+    }
+    EXPECT_EQ(taken, "a");  // b was read with a typed, and Nope with b typed
+
+    taken.clear();
+    const HeadlessRun run = runHeadless("key a F1\nkey b\nkey Nope\n", {}, takeKeys);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(taken, "a");
 }
 
 TEST(HeadlessSnapshots, TakenWhenTheNextKeyWouldBeTypedAndTheRestAtTheEnd) {
@@ -212,15 +229,16 @@ TEST(HeadlessSnapshots, TakenWhenTheNextKeyWouldBeTypedAndTheRestAtTheEnd) {
     EXPECT_THROW(run.snap("afterB"), std::out_of_range);
 }
 
+// Up to the first key never typed; the script is not read past it.
 TEST(HeadlessSnapshots, SnapshotsOfKeysNeverTypedAreTakenAtTheEnd) {
     const HeadlessRun run = runHeadless("snap x\nkey F1\nsnap y\nwait 5\nkey a\nsnap z\n", {}, [] {
         enableHotKey(HotKey::F1, [] { endProgram(); });
         sleepFor(1);
         printText("never");
     });
-    ASSERT_EQ(run.snaps.size(), 4u);
-    const char* names[] = {"x", "y", "z", "end"};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(run.snaps.size(), 3u);
+    const char* names[] = {"x", "y", "end"};
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(run.snaps[i].name, names[i]);
         EXPECT_EQ(run.snaps[i].time, 0);
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's command line from outside: --help and --version answer and leave
-# with status 0, anything else gets one line on stderr and status 2. None of
+# with status 0 (1 when their text cannot be written), anything else gets one
+# line on stderr and status 2. None of
 # them opens a window: DISPLAY points at no server, so a window asked for
 # would end the run with status 1 and "no display".
 # Usage: game_command_line.sh <tolmark>
@@ -38,10 +39,27 @@ for bad in --bogus -x --window=1 extra; do
     [ -s "$work/out" ] && fail "$bad: wrote to stdout"
 done
 
-# The check itself: without an option the game does try the display.
+# Control bytes in a bad argument are shown escaped, never sent to the terminal.
+run $'\e[2J--x'
+[ "$status" = 2 ] || fail "escape in an option: status $status"
+grep -qF "unexpected argument '\x1B[2J--x'" "$work/err" || fail "escape in an option: $(cat -v "$work/err")"
+grep -q $'\e' "$work/err" && fail "escape in an option: a raw escape byte on stderr"
+
+# A help or version that cannot be written is a failure, said on stderr.
+for option in --help --version; do
+    env DISPLAY=:9999 timeout 20 "$game" "$option" >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] || fail "$option >/dev/full: status $status, wanted 1"
+    grep -q "^tolmark: cannot write the .*: No space left on device$" "$work/err" ||
+        fail "$option >/dev/full: $(cat "$work/err")"
+done
+
+# The check itself: without an option the game does try the display, and
+# says which one it tried.
 run --window
 [ "$status" = 1 ] && grep -q 'no display' "$work/err" ||
     fail "--window with no display: status $status, $(cat "$work/err")"
+grep -q 'DISPLAY=:9999' "$work/err" || fail "--window with no display does not name it: $(cat "$work/err")"
 
 [ "$failures" = 0 ] || exit 1
 echo "PASSED"

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless/driver.h"
@@ -78,4 +81,36 @@ TEST(HeadlessDir, RunsInOneProcessGiveTheSameBytes) {
     EXPECT_GE(names.size(), 13u);
     for (const std::string& name : names)
         EXPECT_TRUE(readFile(dirs[0] / name) == readFile(dirs[1] / name)) << name << " differs";
+}
+
+namespace {
+// A script without end: its start, then "key a" for ever.
+class EndlessScript : public std::streambuf {
+public:
+    explicit EndlessScript(std::string start) : text_(std::move(start)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+    std::size_t refills = 0;
+
+protected:
+    int_type underflow() override {
+        ++refills;
+        text_.assign(4096, '\0');
+        for (std::size_t i = 0; i + 6 <= text_.size(); i += 6) text_.replace(i, 6, "key a\n");
+        text_.resize(text_.size() / 6 * 6);
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+        return traits_type::to_int_type(text_[0]);
+    }
+
+private:
+    std::string text_;
+};
+}  // namespace
+
+// The game ends with F1 on the title, and the endless rest is never read.
+TEST(HeadlessDir, AScriptWhoseGameEndedStopsBeingRead) {
+    const fs::path dir = freshDir("endless");
+    EndlessScript endless("wait 3\nsnap title\nkey F1\n");
+    std::istream script(&endless);
+    EXPECT_EQ(runHeadlessToDir(script, {}, dir.string()), 0);
+    EXPECT_TRUE(fs::exists(dir / "title.png"));
+    EXPECT_LE(endless.refills, 20u);  // the driver's first piece of the stream, no more
 }

@@ -110,7 +110,11 @@ TEST(Script, TypeOutsideCodePage437IsAnErrorNamingTheCharacter) {
         EXPECT_NE(std::string(error.what()).find("U+20AC"), std::string::npos) << error.what();
     }
     EXPECT_EQ(errorLine("type bad \xFF byte\n"), 1);
-    EXPECT_EQ(errorLine("type\n"), 1);
+}
+
+TEST(Script, TypeAloneAndWithOneBlankTypeNothing) {
+    for (const char* script : {"type\n", "type \n", "  type\r\n", "type"}) EXPECT_EQ(parseScript(script).size(), 0u) << script;
+    EXPECT_EQ(keysOf(parseScript("type  \n")), std::vector<std::string>{" "});
 }
 
 TEST(Script, WaitsAndSnapsKeepTheirPlaces) {
@@ -232,6 +236,35 @@ TEST(Script, MessagesQuoteAFewDozenCharactersEscaped) {
     EXPECT_EQ(quoteForMessage("\x1B[31mred\n"), "\"\\x1B[31mred\\x0A\"");
     EXPECT_EQ(quoteForMessage("bad \xFF byte \"q\""), "\"bad \\xFF byte \\x22q\\x22\"");
     EXPECT_EQ(quoteForMessage(std::string(45, 'y')), "\"" + std::string(40, 'y') + "\"... (45 bytes)");
+    // Characters that show nothing or change how the rest shows, byte by byte.
+    const struct {
+        const char* text;
+        const char* quoted;
+    } invisible[] = {
+        {"\xEF\xBB\xBFkey", "\"\\xEF\\xBB\\xBFkey\""},                  // byte order mark
+        {"a\xE2\x80\x8B" "b", "\"a\\xE2\\x80\\x8Bb\""},                  // zero-width space
+        {"\xE2\x80\xAE" "cba", "\"\\xE2\\x80\\xAEcba\""},                   // right-to-left override
+        {"no\xC2\xA0" "break", "\"no\\xC2\\xA0break\""},                   // no-break space
+        {"\xC2\x9B" "2J", "\"\\xC2\\x9B2J\""},                             // C1 control sequence introducer
+        {"\x7F", "\"\\x7F\""},
+        {"back\\slash", "\"back\\x5Cslash\""},
+        {"°ä€", "\"°ä€\""},
+    };
+    for (const auto& c : invisible) EXPECT_EQ(quoteForMessage(c.text), c.quoted) << c.text;
+    EXPECT_EQ(quoteForMessage("it's", 40, '\''), "'it\\x27s'");
+}
+
+// Two scripts joined with cat: the second one's byte order mark is no
+// command, and the message shows it escaped.
+TEST(Script, AByteOrderMarkInsideTheScriptIsShownEscaped) {
+    try {
+        parseScript("\xEF\xBB\xBFkey a\n\xEF\xBB\xBFkey b\n");
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line, 2);
+        EXPECT_NE(std::string(error.what()).find("unknown command \"\\xEF\\xBB\\xBFkey\""), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(Script, SecondsTakeNoNegativeZero) {

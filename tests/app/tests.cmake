@@ -51,6 +51,8 @@ headless_cli_test(negative_zero_max_time 4 "--max-time|-0|--out|%OUT%|${s}/late_
   "-DEVENTS_MATCH=\n{\"t\": 0, \"event\": \"end\", \"reason\": \"max-time\"}\n$")
 add_test(NAME headless_memory_limit COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/memory_limit_test.sh $<TARGET_FILE:tolmark-headless>)
 set_tests_properties(headless_memory_limit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+add_test(NAME headless_faults COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/headless_faults_test.sh $<TARGET_FILE:tolmark-headless>)
+set_tests_properties(headless_faults PROPERTIES TIMEOUT 300)
 
 # The game's own command line: parsed in app_tests, and the program itself
 # answering --help, --version and a bad option without opening a window.

@@ -47,6 +47,8 @@ TEST(FuzzCorpus, MatchSeedsPlayWhatTheirNamesSay) {
         {"match_blue_wins", 1, {-1, 0}},
         {"match_hits_then_red_wins", 3, {0, -1}},
         {"match_both_won", 1, {-1, -1}},
+        {"match_both_strike_ground", 0, {0, 0}},
+        {"key_menu_every_key", 0, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);

@@ -63,6 +63,14 @@ key 9 9 9 0
 wait 30
 key x
 """),
+    # Blue flat at 70 m/s, Red flat at 30 m/s: both shells strike the ground
+    # in the same step (step 19), one explosion picture for both; F1 ends it.
+    "match_both_strike_ground": (1, """\
+key a w w w w w w w Space
+key 5 9 9 9 0
+wait 30
+key F1
+"""),
     # Both hit with the same shot: "Noone won, both won".
     "match_both_won": (1, """\
 key w w w w w w w w w a w w w w w w w Space
@@ -72,7 +80,46 @@ key x
 """),
 }
 
-NAMED = {"Enter": b"\r", "Space": b" ", "F1": b"\xF4\xF4", "F11": b"\xF2", "F12": b"\xF3"}
+# Seeds that reach what the matches do not: every key of the key menu.
+# Player 1 walks the rows and buttons, presses Esc and Backspace (which do
+# nothing there), sets a key and leaves with CANCEL and the saved keys.
+# Player 2 makes two keys equal and presses OK, which refuses and saves the
+# clash, so that CANCEL refuses too; then mends the key and leaves with OK.
+MENU_START = """\
+wait 3
+key x
+key n
+wait 2
+type Anna
+key Enter
+type Bert
+key Enter
+type 1
+key Enter
+wait 2
+key Down Down Up Esc Backspace q Up Up Left Left Right Right Right
+key Enter
+wait 2
+key 8 Enter
+wait 2
+key Tab Enter
+wait 2
+key 5 Left Enter
+wait 2
+"""
+
+SEEDS = {
+    "key_menu_every_key": MENU_START + """\
+key w a w Space
+key 9 5 9 0
+wait 30
+key F1
+""",
+}
+
+NAMED = {"Enter": b"\r", "Space": b" ", "Esc": b"\x1b", "Backspace": b"\x08", "Tab": b"\t",
+         "Up": b"\xF1H", "Down": b"\xF1P", "Left": b"\xF1K", "Right": b"\xF1M",
+         "F1": b"\xF4\xF4", "F11": b"\xF2", "F12": b"\xF3"}
 
 
 def to_bytes(script):
@@ -102,6 +149,9 @@ def main():
     for name, (maximum, rounds) in MATCHES.items():
         with open(os.path.join(corpus, name), "wb") as seed:
             seed.write(to_bytes(START.replace("MAX", str(maximum)) + rounds))
+    for name, script in SEEDS.items():
+        with open(os.path.join(corpus, name), "wb") as seed:
+            seed.write(to_bytes(script))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "app/message_text/message_text.h"
+
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
 #endif
@@ -108,7 +110,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             if (a != kComputer) {
                 const std::string_view level = a.substr(kComputer.size() + 1);
                 if (level.size() != 1 || level[0] < '1' || level[0] > '5')
-                    return refuse(line, "--computer takes a level from 1 to 5, not '" + std::string(level) + "'");
+                    return refuse(line, "--computer takes a level from 1 to 5, not " + quoteForMessage(level, 40, '\''));
                 line.computerLevel = level[0] - '0';
             }
             if (side == CommandLine::Computer::None) side = CommandLine::Computer::Red;
@@ -119,7 +121,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             if (value == "blue") side = CommandLine::Computer::Blue;
             else if (value == "red") side = CommandLine::Computer::Red;
             else if (value == "both") side = CommandLine::Computer::Both;
-            else return refuse(line, "--computer-side takes blue, red or both, not '" + std::string(value) + "'");
+            else return refuse(line, "--computer-side takes blue, red or both, not " + quoteForMessage(value, 40, '\''));
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -133,8 +135,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         } else {
             line.action = CommandLine::Action::Refuse;
             const bool option = !arg.empty() && arg[0] == '-';
-            line.error = std::string("tolmark: ") + (option ? "unknown option '" : "unexpected argument '") + arg +
-                         "' (tolmark --help lists the options)";
+            line.error = std::string("tolmark: ") + (option ? "unknown option " : "unexpected argument ") +
+                         quoteForMessage(arg, 40, '\'') + " (tolmark --help lists the options)";
             return line;
         }
     }

@@ -1,8 +1,11 @@
 #include "app/headless/driver.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -34,11 +37,18 @@ int exitCodeOf(const std::string& reason) {
     return 0;
 }
 
+// The file named as a message may show it, with the system's reason when it gave one.
+[[noreturn]] void cannotWrite(const std::filesystem::path& path, int error) {
+    throw std::runtime_error("cannot write " + quoteForMessage(path.string(), kPathShown) +
+                             (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+}
+
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    if (!file) cannotWrite(path, errno);
 }
 }  // namespace
 
@@ -87,20 +97,21 @@ struct RunEnd {
 
 // One run of the program on a fresh console; each snapshot and event goes to
 // its sink the moment it happens, the snapshots left over and "end" last.
-RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
+RunEnd runSteps(std::istream& script, const HeadlessOptions& options,
                 const std::function<void()>& program, const std::function<void(const Snapshot&)>& onSnapshot,
-                const std::function<void(const HeadlessBackend::Event&)>& onEvent) {
+                const std::function<void(const HeadlessBackend::Event&)>& onEvent, bool keepScriptKeys) {
     std::unique_ptr<HeadlessBackend>& holder = latestBackend();
     auto backend = std::make_unique<HeadlessBackend>(options.clock, options.maxTime);
     HeadlessBackend& b = *backend;
-    loadScript(steps, b);
-    steps = {};  // the backend holds the script now
+    ScriptFeed feed(script);
+    b.readScript = [&feed](HeadlessBackend& into) { return feed.feed(into); };
     b.onSnap = [&](const std::string& name) { onSnapshot(takeSnapshot(name, b.clock())); };
     b.onEvent = onEvent;
     // Whatever leaves this function, the backend left installed must not reach this run.
     struct ForgetRun {
         HeadlessBackend& backend;
         ~ForgetRun() {
+            backend.readScript = nullptr;
             backend.onSnap = nullptr;
             backend.onEvent = nullptr;
         }
@@ -108,9 +119,11 @@ RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
     installBackend(&b);
     holder = std::move(backend);  // the previous run's backend goes only now
     resetGame();
+    b.readAhead();
 
     RunEnd end;
-    b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };
+    // Kept only for a run in memory: a run to files may type keys without end.
+    if (keepScriptKeys) b.onKey = [&end, &b](const std::string& key) { end.scriptKeys.push_back({b.clock(), key}); };
     std::vector<std::unique_ptr<ComputerPlayer>> computers;
     for (const ComputerSetup& setup : options.computers) {
         computers.push_back(std::make_unique<ComputerPlayer>(setup));
@@ -148,9 +161,10 @@ RunEnd runSteps(std::vector<ScriptStep> steps, const HeadlessOptions& options,
 HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
                         const std::function<void()>& program) {
     HeadlessRun run;
+    std::istringstream in{std::string(script)};
     const RunEnd end = runSteps(
-        parseScript(script), options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
-        [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); });
+        in, options, program, [&run](const Snapshot& snap) { run.snaps.push_back(snap); },
+        [&run](const HeadlessBackend::Event& event) { run.events.push_back(event); }, true);
     run.endReason = end.reason;
     run.exitCode = exitCodeOf(end.reason);
     run.endTime = end.time;
@@ -159,26 +173,39 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options,
     return run;
 }
 
-int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir) {
+int runHeadlessToDir(std::istream& script, const HeadlessOptions& options, const std::string& dir) {
     const std::filesystem::path out(dir);
-    std::filesystem::create_directories(out);
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error)
+        throw std::runtime_error("cannot make the directory " + quoteForMessage(dir, kPathShown) + ": " +
+                                 error.message());
     const std::filesystem::path eventsPath = out / "events.jsonl";
+    errno = 0;
     std::ofstream events(eventsPath, std::ios::binary | std::ios::trunc);
-    if (!events) throw std::runtime_error("cannot write " + eventsPath.string());
+    if (!events) cannotWrite(eventsPath, errno);
+    // Each line reaches the file as it happens: a full disk stops the run at
+    // its first event lost, not at the end.
+    const auto writeEvent = [&events, &eventsPath](const std::string& line) {
+        errno = 0;
+        if (!(events << line << '\n' << std::flush)) cannotWrite(eventsPath, errno);
+    };
     const RunEnd end = runSteps(
-        std::move(steps), options, {},
+        script, options, {},
         [&out](const Snapshot& snap) {
             writeFile(out / (snap.name + ".png"), screenPng(snap.screen));
             writeFile(out / (snap.name + ".txt"), screenText(snap.screen));
             writeFile(out / (snap.name + ".json"), snapshotJson(snap));
         },
-        [&events](const HeadlessBackend::Event& event) { events << eventJson(event) << '\n'; });
-    events << endEventJson(end.time, end.reason) << '\n';
+        [&writeEvent](const HeadlessBackend::Event& event) { writeEvent(eventJson(event)); }, false);
+    writeEvent(endEventJson(end.time, end.reason));
+    errno = 0;
     events.close();
-    if (!events) throw std::runtime_error("cannot write " + eventsPath.string());
+    if (!events) cannotWrite(eventsPath, errno);
     return exitCodeOf(end.reason);
 }
 
 int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir) {
-    return runHeadlessToDir(parseScript(script), options, dir);
+    std::istringstream in{std::string(script)};
+    return runHeadlessToDir(in, options, dir);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,4 +62,6 @@ HeadlessRun runHeadless(std::string_view script, const HeadlessOptions& options 
 // Snapshots and events are written as they happen, so memory stays flat
 // however long the run.
 int runHeadlessToDir(std::string_view script, const HeadlessOptions& options, const std::string& dir);
-int runHeadlessToDir(std::vector<ScriptStep> steps, const HeadlessOptions& options, const std::string& dir);
+// The script read as the game consumes it; a bad line throws ScriptError
+// when it is reached, with the files of the run so far written.
+int runHeadlessToDir(std::istream& script, const HeadlessOptions& options, const std::string& dir);

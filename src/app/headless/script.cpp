@@ -149,9 +149,9 @@ void ScriptParser::parseLine(std::string_view line) {
     } else if (command == "type") {
         // Everything after the one blank that follows the command, blanks included.
         const std::size_t at = line.find("type");
+        // "type" alone types nothing, as "type " does.
         std::string_view rest = line.substr(at + 4);
-        if (rest.empty()) throw ScriptError(lineNumber, "\"type\" needs a text");
-        rest.remove_prefix(1);
+        if (!rest.empty()) rest.remove_prefix(1);
         std::size_t pos = 0;
         while (pos < rest.size()) {
             char32_t c = 0;
@@ -197,57 +197,54 @@ std::vector<ScriptStep> parseScript(std::string_view text) {
     return readScript(in);
 }
 
-std::vector<ScriptStep> readScript(std::istream& in) {
-    ScriptParser parser;
+bool ScriptLines::next(std::string& line) {
     // Two bytes past the limit (one for a CR before the LF) are enough for
-    // the parser to refuse a line; the rest of it is never kept.
+    // the parser to refuse a line; the rest of it is never read.
     constexpr std::size_t kKept = kMaxScriptLine + 2;
-    std::string line;
-    std::vector<char> chunk(64 * 1024);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        const std::string_view got(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        std::size_t start = 0;
-        while (start < got.size()) {
-            std::size_t end = got.find('\n', start);
-            const bool lineEnds = end != std::string_view::npos;
-            if (!lineEnds) end = got.size();
-            line.append(got.substr(start, std::min(end - start, kKept - line.size())));
-            start = end + 1;
-            if (lineEnds || line.size() == kKept) {
-                parser.parseLine(line);  // throws for a line cut short here
-                line.clear();
+    line.clear();
+    bool any = false;
+    while (line.size() < kKept) {
+        if (at_ == size_) {
+            in_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+            size_ = static_cast<std::size_t>(in_.gcount());
+            at_ = 0;
+            if (size_ == 0) {
+                if (in_.bad()) throw std::runtime_error("reading the script failed");
+                return any;
             }
         }
+        any = true;
+        const std::string_view got(chunk_.data() + at_, size_ - at_);
+        const std::size_t end = got.find('\n');
+        const std::size_t length = end == std::string_view::npos ? got.size() : end;
+        line.append(got.substr(0, std::min(length, kKept - line.size())));
+        if (end != std::string_view::npos) {
+            at_ += end + 1;
+            return true;
+        }
+        at_ = size_;
     }
-    if (in.bad()) throw std::runtime_error("reading the script failed");
-    if (!line.empty()) parser.parseLine(line);
-    return std::move(parser.steps);
+    return true;
 }
 
-std::string quoteForMessage(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string out = "\"";
-    std::size_t pos = 0;
-    std::size_t shown = 0;
-    while (pos < text.size() && shown < kShown) {
-        const std::size_t at = pos;
-        char32_t c = 0;
-        if (decodeUtf8(text, pos, c) && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != '"' &&
-            c != '\\') {
-            appendUtf8(out, c);
-        } else {
-            if (pos == at) pos = at + 1;  // not UTF-8: its first byte alone
-            for (std::size_t i = at; i < pos; ++i) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
-                out += hex;
-            }
-        }
-        ++shown;
+bool ScriptFeed::feed(HeadlessBackend& backend) {
+    bool more = true;
+    bool keyAdded = false;
+    while (!keyAdded && (more = lines_.next(line_))) {
+        parser_.parseLine(line_);
+        for (const ScriptStep& step : parser_.steps) keyAdded |= step.kind == ScriptStep::Key;
+        loadScript(parser_.steps, backend);
+        parser_.steps.clear();
     }
-    out += '"';
-    if (pos < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
+    return more;
+}
+
+std::vector<ScriptStep> readScript(std::istream& in) {
+    ScriptParser parser;
+    ScriptLines lines(in);
+    std::string line;
+    while (lines.next(line)) parser.parseLine(line);
+    return std::move(parser.steps);
 }
 
 void loadScript(const std::vector<ScriptStep>& steps, HeadlessBackend& backend) {

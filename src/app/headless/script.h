@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/message_text/message_text.h"
 #include "platform/headless/headless_backend.h"
 
 struct ScriptStep {
@@ -50,15 +51,43 @@ private:
     std::set<std::string, std::less<>> snapNames_;
 };
 
+// The lines of a script stream one at a time, read in bounded pieces: a line
+// longer than kMaxScriptLine is kept only so far that the parser refuses it,
+// so even a script of /dev/zero costs no more than one line.
+class ScriptLines {
+public:
+    explicit ScriptLines(std::istream& in) : in_(in) {}
+    // The next line without its LF; false at the end of the stream. Throws
+    // std::runtime_error when the stream fails.
+    bool next(std::string& line);
+
+private:
+    std::istream& in_;
+    std::vector<char> chunk_ = std::vector<char>(64 * 1024);
+    std::size_t at_ = 0;
+    std::size_t size_ = 0;
+};
+
+// A script read as the game consumes it: each call parses lines into the
+// backend until it holds a key to type, so that memory is bounded by the
+// longest line and the keys of one line, however long the script. Throws
+// ScriptError for a bad line when it is reached.
+class ScriptFeed {
+public:
+    explicit ScriptFeed(std::istream& in) : lines_(in) {}
+    // False once the script has no more lines.
+    bool feed(HeadlessBackend& backend);
+
+private:
+    ScriptLines lines_;
+    ScriptParser parser_;
+    std::string line_;
+};
+
 // Throws ScriptError for the first bad line.
 std::vector<ScriptStep> parseScript(std::string_view text);
-// The same from a stream, read in bounded pieces, so that a huge line (a
-// script of /dev/zero) is an error rather than all of memory. Throws
-// std::runtime_error when the stream fails.
+// The whole of a stream, through ScriptLines.
 std::vector<ScriptStep> readScript(std::istream& in);
 
-// Text from a script or a command line as an error message may quote it: at
-// most a few dozen characters, anything unprintable or not UTF-8 escaped.
-std::string quoteForMessage(std::string_view text);
 
 void loadScript(const std::vector<ScriptStep>& steps, HeadlessBackend& backend);

@@ -23,6 +23,10 @@ std::vector<std::string> HeadlessBackend::remainingSnaps() const {
     return names;
 }
 
+void HeadlessBackend::readAhead() {
+    while (items_.empty() && readScript && !scriptRead_) scriptRead_ = !readScript(*this);
+}
+
 bool HeadlessBackend::scriptDone() const { return items_.empty(); }
 
 double HeadlessBackend::secondsSinceMidnight() { return std::fmod(clockAtStart_ + clock_, 86400.0); }
@@ -43,6 +47,7 @@ void HeadlessBackend::deliverNext() {
     lastDelivery_ = clock_;
     deliverKey(item.key);
     if (onKey) onKey(item.key);
+    readAhead();
 }
 
 double HeadlessBackend::nextDue() const { return std::max(clock_, lastDelivery_ + items_.front().delay); }

@@ -36,6 +36,14 @@ public:
     void addSnap(std::string name) { pendingSnaps_.push_back(std::move(name)); }
     void addKey(std::string key);
 
+    // When set, the rest of the script: called while no key is queued, it adds
+    // the next steps (addWait, addSnap, addKey) and returns false once there
+    // are no more. The queue is kept one key ahead of the game, so that a
+    // script is read up to its first key never typed and no further.
+    std::function<bool(HeadlessBackend& backend)> readScript;
+    // Reads the script up to its next key; the driver calls it before the run.
+    void readAhead();
+
     // Called for each snapshot when its moment comes.
     std::function<void(const std::string& name)> onSnap;
     // Called with each key the moment it is typed (the console has it).
@@ -81,6 +89,7 @@ private:
     double clock_ = 0;
     double lastDelivery_ = 0;
     std::deque<Item> items_;
+    bool scriptRead_ = false;
     double pendingDelay_ = 0;
     std::vector<std::string> pendingSnaps_;
     std::vector<Event> events_;

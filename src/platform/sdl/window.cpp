@@ -1,8 +1,16 @@
 #include "platform/sdl/window.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -18,8 +26,13 @@ constexpr int kFrameWaitTries = 50;
 
 // Starts SDL's video on a real display. SDL would fall back to drawing
 // off screen, where nobody could see or play the game; a driver named in
-// SDL_VIDEODRIVER is taken as it is.
-bool startVideo(std::string& why) {
+// SDL_VIDEODRIVER is taken as it is. error: ENOMEM when a driver failed for
+// want of memory.
+bool startVideo(std::string& why, int& error) {
+    error = 0;
+    const auto noteError = [&error] {
+        if (errno == ENOMEM || std::strstr(SDL_GetError(), "Out of memory") != nullptr) error = ENOMEM;
+    };
 #ifdef _WIN32
     why = "no video driver";
 #else
@@ -28,6 +41,7 @@ bool startVideo(std::string& why) {
     // The program's own main() is the entry point (SDL_MAIN_HANDLED).
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        noteError();
         why = SDL_GetError();
         return false;
     }
@@ -37,6 +51,7 @@ bool startVideo(std::string& why) {
     const std::string chosen = asked != nullptr ? asked : "";
     if (!chosen.empty()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        noteError();
         const char* display = SDL_getenv("DISPLAY");
         why = "SDL_VIDEODRIVER=" + chosen + ", DISPLAY=" + (display != nullptr ? display : "(not set)") + ": " +
               SDL_GetError();
@@ -53,11 +68,14 @@ bool startVideo(std::string& why) {
         if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
         if (name == "wayland" && !waylandPossible) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        errno = 0;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        noteError();
 #ifdef _WIN32
         why = SDL_GetError();
 #else
-        if (name == "x11" && SDL_getenv("DISPLAY") != nullptr) why = SDL_GetError();
+        if (const char* display = SDL_getenv("DISPLAY"); name == "x11" && display != nullptr)
+            why = std::string("DISPLAY=") + display + ": " + SDL_GetError();
 #endif
     }
     SDL_Quit();
@@ -80,12 +98,55 @@ bool drawOnTheCpu() {
     return true;
 }
 
+// A start that failed for want of memory is that, whatever SDL made of it:
+// its renderer, failing to allocate, says "Couldn't find matching render
+// driver". error: errno as the failed call left it.
+[[noreturn]] void cannotStart(const std::string& what, int error) {
+    if (error == ENOMEM || std::strstr(SDL_GetError(), "Out of memory") != nullptr) throw std::bad_alloc();
+    throw SdlUnavailable(what);
+}
+
+#ifndef _WIN32
+// libX11 does not check every allocation while it loads its locale data:
+// under a memory limit it can fault there, inside SDL's start. While the
+// window opens, a fault that follows a failed allocation (errno ENOMEM) is
+// reported as what it is; any other fault goes on as before.
+void faultOnStart(int signal) {
+    if (errno == ENOMEM) {
+        constexpr char kMessage[] = "tolmark: out of memory\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        _exit(1);
+    }
+    std::signal(signal, SIG_DFL);  // the fault repeats and ends the program as usual
+}
+
+struct StartFaultGuard {
+    StartFaultGuard() {
+        previousSegv = std::signal(SIGSEGV, faultOnStart);
+        previousBus = std::signal(SIGBUS, faultOnStart);
+    }
+    ~StartFaultGuard() {
+        std::signal(SIGSEGV, previousSegv);
+        std::signal(SIGBUS, previousBus);
+    }
+    StartFaultGuard(const StartFaultGuard&) = delete;
+    StartFaultGuard& operator=(const StartFaultGuard&) = delete;
+    void (*previousSegv)(int);
+    void (*previousBus)(int);
+};
+#endif
+
 }  // namespace
 
 SdlWindow::SdlWindow(bool fullScreen, const SdlClock& clock) : clock_(clock) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string why;
-    if (!startVideo(why)) throw SdlUnavailable("no display to open the game window on (" + why + ")");
+#ifndef _WIN32
+    const StartFaultGuard guard;
+#endif
+    sayOutOfMemoryWhenTheDisplayFails();
+    if (int error = 0; !startVideo(why, error))
+        cannotStart("no display to open the game window on (" + why + ")", error);
     // Full-screen, it is made as large as the desktop, so that it covers it
     // even where no window manager makes it full-screen. It turns full-screen
     // after the first frame is shown: asking for that can wait a tenth of a
@@ -93,6 +154,7 @@ SdlWindow::SdlWindow(bool fullScreen, const SdlClock& clock) : clock_(clock) {
     // the window manager has put the frame round it.
     SDL_Rect desktop{0, 0, 640, 480};
     if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) desktop = {0, 0, 640, 480};
+    errno = 0;
     if (fullScreen) {
         window_ = SDL_CreateWindow("Tolmark", desktop.x, desktop.y, desktop.w, desktop.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -101,9 +163,10 @@ SdlWindow::SdlWindow(bool fullScreen, const SdlClock& clock) : clock_(clock) {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     }
     if (window_ == nullptr) {
+        const int error = errno;
         const std::string reason = SDL_GetError();
         SDL_Quit();
-        throw SdlUnavailable("cannot open the game window (" + reason + ")");
+        cannotStart("cannot open the game window (" + reason + ")", error);
     }
     SDL_SetWindowMinimumSize(window_, 640, 480);
     watchForWindowLoss(window_);
@@ -116,12 +179,15 @@ SdlWindow::SdlWindow(bool fullScreen, const SdlClock& clock) : clock_(clock) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
+    errno = 0;
     if (drawOnTheCpu()) presenter_ = makeCpuPresenter(window_);
+    int error = errno;
     if (presenter_ == nullptr) presenter_ = makeRendererPresenter(window_, why);
     if (presenter_ == nullptr) {
+        if (error != ENOMEM) error = errno;
         SDL_DestroyWindow(window_);
         SDL_Quit();
-        throw SdlUnavailable("cannot draw into the game window (" + why + ")");
+        cannotStart("cannot draw into the game window (" + why + ")", error);
     }
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
 }

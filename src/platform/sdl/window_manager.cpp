@@ -9,6 +9,7 @@
 #include <windows.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,9 +46,30 @@ int noteWindowLoss(Display* display, XErrorEvent* error) {
     return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
-int leaveOnDisplayLoss(Display*) {
-    std::fflush(nullptr);
-    std::_Exit(0);
+using IoErrorHandler = int (*)(Display*);
+IoErrorHandler previousIoHandler = nullptr;
+bool leaveQuietly = false;
+
+// Xlib ends the program once this returns.
+int onDisplayLoss(Display* display) {
+    if (errno == ENOMEM) {
+        std::fputs("tolmark: out of memory\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (leaveQuietly) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return previousIoHandler != nullptr ? previousIoHandler(display) : 0;
+}
+
+void handleDisplayLoss(void* (*find)(const char*) = x11Function) {
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    const auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(find("XSetIOErrorHandler"));
+    if (setIoErrorHandler == nullptr) return;
+    const IoErrorHandler before = setIoErrorHandler(&onDisplayLoss);
+    if (before != &onDisplayLoss) previousIoHandler = before;
 }
 
 }  // namespace
@@ -122,10 +144,20 @@ bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window) {
 
 void leaveQuietlyWhenTheDisplayGoes() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    using IoErrorHandler = int (*)(Display*);
-    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-    const auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(x11Function("XSetIOErrorHandler"));
-    if (setIoErrorHandler != nullptr) setIoErrorHandler(&leaveOnDisplayLoss);
+    leaveQuietly = true;
+    handleDisplayLoss();
+#endif
+}
+
+void sayOutOfMemoryWhenTheDisplayFails() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Before SDL opens the display, so libX11 is loaded here (and stays, for
+    // SDL to find the same library with this handler set); where there is no
+    // libX11 SDL will not use X either.
+    handleDisplayLoss([](const char* name) -> void* {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY);
+        return x11 != nullptr ? dlsym(x11, name) : nullptr;
+    });
 #endif
 }
 

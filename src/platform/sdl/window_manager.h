@@ -27,6 +27,10 @@ bool destroysWindow(const SDL_SysWMmsg& message, SDL_Window* window);
 // ends the program with status 0, as closing the window does, instead of
 // Xlib's message and status 1.
 void leaveQuietlyWhenTheDisplayGoes();
+// From now on a connection to the display lost for want of memory ends the
+// program with "tolmark: out of memory" and status 1, instead of Xlib's
+// message about an IO error. Called before SDL opens the display.
+void sayOutOfMemoryWhenTheDisplayFails();
 
 // The desktop's key repeat delay and rate where it tells them (X11, Windows);
 // elsewhere the usual 500 ms and 30 a second.
