@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -101,7 +102,7 @@ public:
 
 // Installs the backend the console runs on and gives the console a fresh
 // state: screen, key buffer and traps, music, random generator, no input
-// sources and no outputs besides the backend.
+// sources, no outputs besides the backend and no key filter.
 void installBackend(Backend* backend);
 // The installed backend; without one the run ends (ProgramEnd "no backend").
 Backend& backend();
@@ -112,6 +113,16 @@ void addInputSource(InputSource* source);
 void removeInputSource(InputSource* source);
 void addOutput(Output* output);
 void removeOutput(Output* output);
+
+// Says whether a key may reach the game: `from` is the input source typing it,
+// nullptr for the backend's own input (its keyboard, pads, held keys'
+// repeats). A refused key is as if it had never been pressed: no buffer
+// holds it, no hot-key trap remembers it, it is not counted among
+// keyPresses, so it ends no wait for a key or a press.
+using KeyFilter = std::function<bool(const InputSource* from, std::string_view key)>;
+// One filter at a time; with none (the start, and after installBackend) every key passes.
+void setKeyFilter(KeyFilter filter);
+void clearKeyFilter();
 
 // Ends the wait in progress (or the next) so that the console pumps its
 // input sources; for a source fed from another thread. Any thread may call it.
