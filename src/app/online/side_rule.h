@@ -8,7 +8,14 @@
 
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "state/game_state.h"
 
 bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const GameState& state);
+
+// The console's key filter while a match is hosted: the keys `red` types
+// pass (it has judged them as red's already); every other key comes from
+// the host's own side (its keyboard, held keys' repeats, pads, a script) and
+// must pass as blue's, on the screen the game shows now.
+KeyFilter hostKeyFilter(const InputSource* red);

@@ -8,7 +8,11 @@
 #include "state/game_state.h"
 
 RemoteHost::RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status)
-    : socket_(std::move(socket)), status_(std::move(status)) {}
+    : socket_(std::move(socket)), status_(std::move(status)) {
+    setKeyFilter(hostKeyFilter(this));
+}
+
+RemoteHost::~RemoteHost() { clearKeyFilter(); }
 
 double RemoteHost::nextKeyDue(double now) {
     if (!passed_.empty() && bufferedKeys() == 0) return now;
@@ -56,6 +60,7 @@ void RemoteHost::leave() {
     host_.leave(out);
     publish(out);
     socket_->close(2);
+    clearKeyFilter();
 }
 
 void RemoteHost::publish(net::HostOut& out) {

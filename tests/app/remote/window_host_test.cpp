@@ -214,6 +214,31 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     EXPECT_EQ(host.exitStatus(20), 0);
 }
 
+TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    Host host({"--window", "--host", "--relay", relay.url()});
+    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
+    ASSERT_NE(invite, "");
+    const std::string room = invite.substr(invite.size() - 22);
+    Guest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
+    ASSERT_TRUE(red.socket);
+    ASSERT_TRUE(red.until([&] { return red.session.screen().mode == TitleScreen; }, 30));
+    EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+    // F12 from the host's keyboard would open red's key menu on the text
+    // screen at once; refused, the title stays until a key that passes
+    // (Enter) ends it.
+    const std::string keys = "xdotool search --sync --name Tolmark windowfocus --sync key --delay 100 ";
+    ASSERT_EQ(std::system((keys + "F12").c_str()), 0);
+    EXPECT_FALSE(red.until([&] { return red.session.screen().mode != TitleScreen; }, 3));
+    ASSERT_EQ(std::system((keys + "Return").c_str()), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 20));
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.exitStatus(20), 0);
+}
+
 TEST(WindowGuest, UnreachableRelayEndsWithOneLine) {
     const int port = freeLoopbackPort();
     Host guest({"--window", "--join", "http://127.0.0.1:" + std::to_string(port) + "/guest.html#room=abcdefghijklmnopqrstuv"});
