@@ -1,7 +1,9 @@
 // The real window as the host of a match over a relay started by the test:
 // a headless guest joins with the printed invite, sees the host's pictures,
 // types a key that the host's game takes, leaves and comes back, and hears
-// of the host's leaving. An unreachable relay ends the host with one line.
+// of the host's leaving. The host's own keyboard (xdotool) cannot open red's
+// key menu, and its F1 ends the match for both. An unreachable relay ends
+// the host with one line.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -235,7 +237,11 @@ TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
     EXPECT_FALSE(red.until([&] { return red.session.screen().mode != TitleScreen; }, 3));
     ASSERT_EQ(std::system((keys + "Return").c_str()), 0);
     EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 20));
-    host.signal(SIGTERM);
+    // F1 on the host's keyboard ends the match for both (the window has the
+    // focus already, and is gone before xdotool could look for it again).
+    ASSERT_EQ(std::system("xdotool key F1"), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
+    EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
     EXPECT_EQ(host.exitStatus(20), 0);
 }
 
