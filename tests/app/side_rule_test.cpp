@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/match_setup.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -57,6 +59,49 @@ TEST(SideRule, EachSideSteersOnlyItself) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyPassesSideRule(c.from, c.key, c.mode, *c.state), c.passes) << c.what;
+}
+
+// A source that types nothing: only its identity counts.
+struct Silent : InputSource {
+    double nextKeyDue(double) override { return 0; }
+    void pump(double) override {}
+};
+
+TEST(HostKeyFilter, RedsSourcePassesAndEveryOtherKeyIsBlues) {
+    HeadlessBackend headless;
+    installBackend(&headless);
+    game = withDefaultKeys();
+    Silent red, repeats;
+    const KeyFilter filter = hostKeyFilter(&red);
+    const KeyFilter withoutRed = hostKeyFilter(nullptr);
+    struct Case {
+        const char* what;
+        const InputSource* from;
+        std::string key;
+        ScreenMode mode;
+        int menuPlayer;
+        bool passes;
+    } cases[] = {
+        {"red's own, judged already", &red, "a", BattleScreen, 2, true},
+        {"the host aims blue", nullptr, "a", BattleScreen, 2, true},
+        {"the host cannot aim red", nullptr, "5", BattleScreen, 2, false},
+        {"nor can its held key's repeats", &repeats, "5", BattleScreen, 2, false},
+        {"the host cannot open red's menu", nullptr, extendedKey(scan::F12), BattleScreen, 2, false},
+        {"the host's F1", nullptr, extendedKey(scan::F1), BattleScreen, 2, true},
+        {"the host cannot type in red's menu", nullptr, "q", TextScreen, 2, false},
+        {"the host types in its own menu", nullptr, "q", TextScreen, 1, true},
+        {"the host answers the questions", nullptr, "J", TextScreen, 0, true},
+    };
+    for (const Case& c : cases) {
+        setScreenMode(c.mode);
+        game.menuPlayer = static_cast<std::int16_t>(c.menuPlayer);
+        EXPECT_EQ(filter(c.from, c.key), c.passes) << c.what;
+    }
+    // Without a red source the backend's own keys are still blue's.
+    setScreenMode(BattleScreen);
+    EXPECT_FALSE(withoutRed(nullptr, "5"));
+    installBackend(nullptr);
+    game = GameState{};
 }
 
 }  // namespace
