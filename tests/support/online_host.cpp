@@ -24,7 +24,7 @@ void OnlineHost::install(bool sideRuleForHost) {
     installBackend(this);
     addInputSource(this);
     sideRuleForHost_ = sideRuleForHost;
-    if (sideRuleForHost) setKeyFilter(hostKeyFilter(this));
+    if (sideRuleForHost) setKeyFilter(hostKeyFilter(typingRed_));
 }
 
 void OnlineHost::frame(const Frame& f) {
@@ -69,7 +69,9 @@ void OnlineHost::pump(double) {
         const std::string key = passed_.front();
         passed_.pop_front();
         if (keyPassesSideRule(Right, key, mode_, game)) {
+            typingRed_ = true;
             deliverKey(key);
+            typingRed_ = false;
             ++typed;
         } else {
             ++refused;

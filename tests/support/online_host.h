@@ -57,6 +57,7 @@ private:
     net::RelaySocket& socket_;
     int redKeysToCome_;
     bool sideRuleForHost_ = false;
+    bool typingRed_ = false;
     std::deque<std::string> passed_;
     ScreenMode mode_ = TextScreen;
 };

@@ -8,7 +8,7 @@
 
 RemoteHost::RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status)
     : socket_(std::move(socket)), status_(std::move(status)) {
-    setKeyFilter(hostKeyFilter(this));
+    setKeyFilter(hostKeyFilter(typingRed_));
 }
 
 RemoteHost::~RemoteHost() { clearKeyFilter(); }
@@ -30,7 +30,9 @@ void RemoteHost::pump(double now) {
         const std::string key = passed_.front();
         passed_.pop_front();
         if (keyPassesSideRule(Right, key, mode_, game)) {
+            typingRed_ = true;
             deliverKey(key);
+            typingRed_ = false;
             ++typed_;
         } else {
             ++refused_;

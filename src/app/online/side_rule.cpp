@@ -19,8 +19,8 @@ bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const
     return true;
 }
 
-KeyFilter hostKeyFilter(const InputSource* red) {
-    return [red](const InputSource* from, std::string_view key) {
-        return (red != nullptr && from == red) || keyPassesSideRule(Left, std::string(key), screen().mode, game);
+KeyFilter hostKeyFilter(const bool& typingRed) {
+    return [&typingRed](const InputSource*, std::string_view key) {
+        return typingRed || keyPassesSideRule(Left, std::string(key), screen().mode, game);
     };
 }
