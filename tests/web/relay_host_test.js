@@ -3,8 +3,8 @@
 // page B opens it and plays red. Red leaving and coming back shows on A;
 // blue's keys typed on A and red's on B play the README's match (score
 // maximum 1) to its end as at one keyboard; B's last picture equals A's
-// exactly and B hears
-// that the host has left. A page served without the relay (index.html#host)
+// exactly and B hears that the host has left, as a guest does at once when
+// its host's page closes. A page served without the relay (index.html#host)
 // says that hosting needs it and plays at one keyboard.
 'use strict';
 
@@ -161,6 +161,21 @@ run(async () => {
         assert.equal(await pictureOf(b), await pictureOf(a), 'the guest shows another last picture than the host');
         assert.equal(await b.evaluate(() => window.tolmarkGuest.screen.mode), 2);
         assert.deepEqual(await b.evaluate(() => window.tolmarkGuest.drops), { malformed: 0, outOfOrder: 0, other: 0 });
+
+        // Closing the hosting page tells its guest at once, long before the
+        // guest would miss the host's heartbeats (5 s).
+        const d = await browser.newPage();
+        watch(d, 'second host');
+        await d.goto(`http://127.0.0.1:${port}/#host`);
+        await d.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
+        const e = await browser.newPage();
+        watch(e, 'second guest');
+        await e.goto(await d.evaluate(() => tolmarkHost.link()));
+        await e.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
+        await waitForLine(d, /^red has joined$/, 'red joined the second room');
+        await d.close({ runBeforeUnload: true });
+        await e.waitForFunction(() => window.tolmarkGuest.status().startsWith('the host has left'), null,
+            { timeout: 2500 });
 
         // Without the relay: the line says so, and the game runs at this keyboard.
         plain = (await serve(webDir, { down: false, refused: [] })).server;
