@@ -189,6 +189,11 @@ run(async () => {
         const title = await pictureOf(c);
         await c.keyboard.press('x');
         await c.waitForFunction(t => document.getElementById('screen').height !== 480, title, { timeout: 30000 });
+        // From a file: address nothing can be hosted, and the button says why.
+        const f = await browser.newPage();
+        await f.goto(`file://${path.join(webDir, 'index.html')}`);
+        await f.click('#host-friend');
+        await waitForLine(f, /^Hosting needs the relay: start it with make relay/, 'a file: address');
         assert.deepEqual(problems, []);
     } finally {
         if (browser) await browser.close();
