@@ -145,6 +145,11 @@ run(async () => {
         await press(a, ['x', 'n', ...'Anna', 'Enter', ...'Bert', 'Enter', '1', 'Enter', 'Enter', 'Enter']);
         await b.waitForFunction(() => window.tolmarkGuest.screen && window.tolmarkGuest.screen.mode === 2, null,
             { timeout: 30000 });
+        // Blue's key and blue's key menu from red count for nothing: had they
+        // passed, blue's aim would be another and the match would not end as
+        // at one keyboard.
+        for (const key of ['w', 'F11']) await b.keyboard.press(key);
+        await new Promise(r => setTimeout(r, 500));
         await press(a, [...'wwwwwwwwwawwwwwww', 'Space']);
         for (const key of '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ')) await b.keyboard.press(key);
         // The winner's message waits for a key; a key before it changes nothing.
