@@ -31,6 +31,8 @@ constexpr double kFollowOnSeconds = 0.004;
 constexpr double kLongestSound = 86400;
 
 void pumpSources(double now) {
+    // The held keys are the backend's own keys: their repeats come first.
+    console().heldKeys.pump(now);
     // The key filter is told which source types; back to the backend's own
     // input afterwards, also when a pump throws.
     struct Typing {
@@ -46,7 +48,7 @@ void pumpSources(double now) {
 }
 
 double nextKeyDue(double now) {
-    double due = kForever;
+    double due = console().heldKeys.nextKeyDue(now);
     for (InputSource* source : console().sources) due = std::min(due, source->nextKeyDue(now));
     return due;
 }
