@@ -2,7 +2,8 @@
 // serves them: page A hosts (its button) and shows its invite link,
 // page B opens it and plays red. Red leaving and coming back shows on A;
 // blue's keys typed on A and red's on B (red's key menu too: A's keyboard
-// steers only blue) play the README's match (score maximum 1) to its end as
+// steers only blue, and red's aiming keys and F12 typed on A count for
+// nothing) play the README's match (score maximum 1) to its end as
 // at one keyboard; B's last picture equals A's exactly and B hears that the
 // host has left, as a guest does at once when its host's page closes. A page
 // served without the relay (index.html#host) says that hosting needs it and
@@ -157,6 +158,9 @@ run(async () => {
         // passed, blue's aim would be another and the match would not end as
         // at one keyboard.
         for (const key of ['w', 'F11']) await b.keyboard.press(key);
+        // Nor do red's aiming keys, red's confirm and red's key menu from the
+        // host's own keyboard.
+        for (const key of ['9', '8', '0', 'F12']) await a.keyboard.press(key);
         await new Promise(r => setTimeout(r, 500));
         await press(a, [...'wwwwwwwwwawwwwwww', 'Space']);
         for (const key of '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ')) await b.keyboard.press(key);
