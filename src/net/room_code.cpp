@@ -6,8 +6,6 @@
 #include <bcrypt.h>
 #else
 #include <sys/random.h>
-
-#include <cerrno>
 #endif
 
 #include <array>
@@ -16,31 +14,20 @@
 namespace net {
 
 namespace {
-
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-// The system's source of secure random bytes; false when it gives none.
-bool fillRandom(std::uint8_t* bytes, std::size_t size) {
-#ifdef _WIN32
-    // An NTSTATUS: negative is a failure.
-    return BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
-#else
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = getrandom(bytes + got, size - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-#endif
 }
 
-}  // namespace
-
 std::optional<std::string> makeRoomCode() {
+    // The system's secure generator: getrandom on Linux; in the page
+    // emscripten gives it from crypto.getRandomValues; BCryptGenRandom on
+    // Windows (an NTSTATUS: negative is a failure).
     std::array<std::uint8_t, 16> bytes;
-    if (!fillRandom(bytes.data(), bytes.size())) return std::nullopt;
+#ifdef _WIN32
+    if (BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0)
+        return std::nullopt;
+#else
+    if (getentropy(bytes.data(), bytes.size()) != 0) return std::nullopt;
+#endif
     // Six bits a character; the last character holds the final two bits.
     std::string code;
     std::uint32_t acc = 0;
