@@ -38,9 +38,11 @@ void OnlineHost::takeInput(const Wait& wait) {
     if (wait.kind == Waiting::Key) {
         // Aiming waits for red: its keys come from the guest in real time.
         for (double until = realSeconds() + 30; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
+            awaitingRed = host.redPresent();
             socket_.waitForMessage(0.01);
             pump();
         }
+        awaitingRed = false;
         if (keyWaiting()) return;
     }
     HeadlessBackend::takeInput(wait);

@@ -5,6 +5,7 @@
 // in real time for red's keys.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     std::vector<std::string> status;
     int typed = 0, refused = 0;
     bool backInFlight = false;  // "red is back" came during a flight
+    // The game waits for red's aim and red is there (read from other threads).
+    std::atomic<bool> awaitingRed{false};
 
 private:
     bool waitingForRed() const;
