@@ -271,10 +271,10 @@ std::string noOutsideLook() {
 
 bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// Keys (xdotool's names) typed into the window named exactly "Tolmark", as a
-// player would: the window has the focus first.
+// Keys (xdotool's names) typed into the game's window (its title may carry
+// a status), as a player would: the window has the focus first.
 bool typeIntoWindow(const std::string& keys) {
-    return shell("w=$(xdotool search --name '^Tolmark$' | head -n1) && [ -n \"$w\" ] && "
+    return shell("w=$(xdotool search --name '^Tolmark' | head -n1) && [ -n \"$w\" ] && "
                  "xdotool windowfocus --sync \"$w\" && xdotool key --delay 60 " + keys);
 }
 
@@ -287,9 +287,10 @@ std::string toRedsAim() {
     return script.substr(0, script.find("key 9 "));
 }
 
-// A host of the bare session on the test's thread: it welcomes guests and
-// says who comes and goes. It never ticks, so a guest's silence is never
-// taken for its leaving: only the guest's own Leave says "red has left".
+// A host of the bare session on the test's thread: it welcomes guests,
+// beats its heart and says who comes and goes. It never ticks, so a guest's
+// silence is never taken for its leaving: only the guest's own Leave says
+// "red has left".
 struct BareHost {
     BareHost(const net::RelayAddress& relay, const std::string& room) {
         std::string error;
@@ -302,6 +303,10 @@ struct BareHost {
             socket->waitForMessage(0.02);
             net::HostOut out;
             while (auto m = socket->receive()) session.received(*m, realSeconds(), out);
+            if (realSeconds() - lastBeat >= net::kHeartbeatSeconds) {
+                lastBeat = realSeconds();
+                out.publish.push_back(net::encodeMessage(net::Heartbeat{net::kHostId}));
+            }
             for (auto& m : out.publish) socket->send(std::move(m));
             status.insert(status.end(), out.status.begin(), out.status.end());
         }
@@ -310,6 +315,7 @@ struct BareHost {
     net::HostSession session;
     std::unique_ptr<net::RelaySocket> socket;
     std::vector<std::string> status;
+    double lastBeat = -1e300;
 };
 
 }  // namespace
@@ -382,4 +388,44 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     answering.join();
     EXPECT_EQ(host.status, (std::vector<std::string>{"red has joined", "red has left"}));
     EXPECT_EQ(guest.waitFor("host has left", 0), "");
+}
+
+TEST(WindowGuest, ClosedByTheWindowManagerItLeaves) {
+    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    const std::string room = *net::makeRoomCode();
+    BareHost host(*net::parseRelayAddress(relay.url()), room);
+    ASSERT_TRUE(host.socket);
+    Host guest({"--window", "--join", room, "--relay", relay.url()});
+    ASSERT_TRUE(host.until("red has joined", 30));
+    ASSERT_TRUE(shell(probe() + " wait-window 30"));
+    // What a window manager's close button sends.
+    ASSERT_TRUE(shell(probe() + " close"));
+    EXPECT_EQ(guest.exitStatus(20), 0);
+    EXPECT_TRUE(host.until("red has left", 20));
+}
+
+TEST(WindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
+    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    const std::string room = *net::makeRoomCode();
+    BareHost host(*net::parseRelayAddress(relay.url()), room);
+    ASSERT_TRUE(host.socket);
+    Host guest({"--window", "--join", room, "--relay", relay.url()});
+    ASSERT_TRUE(host.until("red has joined", 30));
+    ASSERT_TRUE(shell(probe() + " wait-window 30"));
+    relay.stop();
+    const std::string line = guest.waitFor("relay", 20);
+    EXPECT_EQ(line, "the connection to the relay was lost");
+    // The window stays, saying so in its title, until the player leaves it.
+    EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    EXPECT_EQ(guest.exitStatus(0), -1);
+    EXPECT_TRUE(typeIntoWindow("F1"));
+    EXPECT_EQ(guest.exitStatus(20), 0);
+    // Nothing else was said (the dummy audio driver's own line aside).
+    auto said = guest.lines();
+    std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
+    EXPECT_EQ(said, std::vector<std::string>{line});
 }
