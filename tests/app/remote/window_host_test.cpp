@@ -1,21 +1,22 @@
 // The real window as the host of a match over a relay started by the test:
 // a headless guest joins with the printed invite, sees the host's pictures,
 // types a key that the host's game takes, leaves and comes back, and hears
-// of the host's leaving. An unreachable relay ends the host with one line.
-// And the real window as the guest: keys typed into it with xdotool play red
-// on a headless host, it shows the host's picture (read back from the X
-// server), and F1, the window closed and the relay gone each end it cleanly.
+// of the host's leaving. The host's own keyboard (xdotool) cannot open red's
+// key menu, and its F1 ends the match for both. An unreachable relay ends
+// the host with one line. And the real window as the guest: keys typed into
+// it with xdotool play red on a headless host, it shows the host's picture
+// (read back from the X server), and F1, the window closed and the relay
+// gone each end it cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,157 +25,30 @@
 #include "app/headless/script.h"
 #include "app/headless/snapshot.h"
 #include "game/start_up.h"
-#include "net/guest_session.h"
 #include "net/host_session.h"
 #include "net/room_code.h"
 #include "net/websocket/relay_socket.h"
 #include "platform/keyboard.h"
 #include "state/game_state.h"
 #include "support/online_host.h"
+#include "support/program_run.h"
+#include "support/relay_guest.h"
 #include "support/relay_process.h"
 
 namespace {
 
-std::string program() {
+// The window program with these arguments.
+std::vector<std::string> window(std::vector<std::string> args) {
     const char* p = std::getenv("TOLMARK_WINDOW_PROGRAM");
-    return p ? p : "";
+    args.insert(args.begin(), p ? p : "");
+    return args;
 }
-
-// The program with its stdout and stderr read line by line on a thread.
-class Host {
-public:
-    explicit Host(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            std::string name = program();
-            argv.push_back(name.data());
-            std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(name.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        reader_ = std::thread([this, fd = out[0]] {
-            char buffer[256];
-            std::string partial;
-            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-                partial.append(buffer, static_cast<std::size_t>(n));
-                for (std::size_t end; (end = partial.find('\n')) != std::string::npos;) {
-                    std::lock_guard lock(mutex_);
-                    lines_.push_back(partial.substr(0, end));
-                    partial.erase(0, end + 1);
-                    cv_.notify_all();
-                }
-            }
-            close(fd);
-        });
-    }
-    ~Host() {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (reader_.joinable()) reader_.join();
-    }
-    // The first line matching `pattern`, waited for up to `seconds`.
-    std::string waitFor(const std::string& pattern, double seconds) {
-        const std::regex re(pattern);
-        std::unique_lock lock(mutex_);
-        std::string found;
-        cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-            for (const auto& l : lines_)
-                if (std::regex_search(l, re)) {
-                    found = l;
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    // The exit status, waited for up to `seconds` (-1: still running).
-    int exitStatus(double seconds) {
-        for (double until = realSeconds() + seconds; status_ < 0 && realSeconds() < until;) {
-            int s = 0;
-            if (waitpid(pid_, &s, WNOHANG) == pid_) status_ = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status_;
-    }
-    void signal(int sig) { kill(pid_, sig); }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<std::string> lines_;
-};
-
-// A headless guest on the test's thread.
-struct Guest {
-    Guest(const net::RelayAddress& relay, const std::string& room, net::PeerId id) : session(id) {
-        std::string error;
-        socket = net::openRelaySocket(relay, "/room/" + room + "/guest", 10, error);
-        EXPECT_TRUE(socket) << error;
-        if (!socket) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // nchan takes the subscription
-        net::GuestOut out;
-        session.start(realSeconds(), out);
-        send(out);
-    }
-    void send(net::GuestOut& out) {
-        for (auto& m : out.publish) socket->send(std::move(m));
-        out.publish.clear();
-        status.insert(status.end(), out.status.begin(), out.status.end());
-        out.status.clear();
-    }
-    // Takes messages until `done` or `seconds` pass.
-    template <class Done>
-    bool until(Done done, double seconds) {
-        for (double end = realSeconds() + seconds; realSeconds() < end;) {
-            if (done()) return true;
-            socket->waitForMessage(0.02);
-            net::GuestOut out;
-            while (auto m = socket->receive()) session.received(*m, realSeconds(), out);
-            session.tick(realSeconds(), out);
-            send(out);
-        }
-        return done();
-    }
-    void key(const std::string& k) {
-        net::GuestOut out;
-        session.key(k, out);
-        send(out);
-    }
-    void leave() {
-        net::GuestOut out;
-        session.leave(out);
-        send(out);
-        socket->close(2);
-    }
-    net::GuestSession session;
-    std::unique_ptr<net::RelaySocket> socket;
-    std::vector<std::string> status;
-};
 
 }  // namespace
 
 TEST(WindowHost, UnreachableRelayEndsWithOneLine) {
     const int port = freeLoopbackPort();
-    Host host({"--window", "--host", "--relay", "ws://127.0.0.1:" + std::to_string(port)});
+    ProgramRun host(window({"--window", "--host", "--relay", "ws://127.0.0.1:" + std::to_string(port)}));
     ASSERT_EQ(host.exitStatus(30), 1);
     const auto lines = host.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -185,7 +59,7 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     RelayProcess relay;
     if (!relay.started()) GTEST_SKIP() << relay.why();
-    Host host({"--window", "--host", "--relay", relay.url()});
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
     const std::string invite = host.waitFor("guest\\.html#room=", 30);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(invite, m, std::regex("^Invite red with this link: http://127\\.0\\.0\\.1:" +
@@ -198,7 +72,7 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     const auto address = *net::parseRelayAddress(relay.url());
     const net::PeerId id = 0x5eed;
     {
-        Guest red(address, room, id);
+        RelayGuest red(address, room, id);
         ASSERT_TRUE(red.socket);
         ASSERT_TRUE(red.until([&] { return red.session.welcomed() && red.session.screen().id != 0; }, 30));
         EXPECT_EQ(red.session.role(), net::Role::Red);
@@ -212,7 +86,7 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     }
     EXPECT_NE(host.waitFor("^red has left$", 10), "");
     {
-        Guest red(address, room, id);
+        RelayGuest red(address, room, id);
         ASSERT_TRUE(red.socket);
         EXPECT_NE(host.waitFor("^red is back$", 10), "");
         ASSERT_TRUE(red.until([&] { return red.session.screen().id != 0; }, 20));
@@ -226,9 +100,38 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
     EXPECT_EQ(host.exitStatus(20), 0);
 }
 
+TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
+    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
+    ASSERT_NE(invite, "");
+    const std::string room = invite.substr(invite.size() - 22);
+    RelayGuest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
+    ASSERT_TRUE(red.socket);
+    ASSERT_TRUE(red.until([&] { return red.session.screen().mode == TitleScreen; }, 30));
+    EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+    // F12 from the host's keyboard would open red's key menu on the text
+    // screen at once; refused, the title stays until a key that passes
+    // (Enter) ends it.
+    const std::string keys = "xdotool search --sync --name Tolmark windowfocus --sync key --delay 100 ";
+    ASSERT_EQ(std::system((keys + "F12").c_str()), 0);
+    EXPECT_FALSE(red.until([&] { return red.session.screen().mode != TitleScreen; }, 3));
+    ASSERT_EQ(std::system((keys + "Return").c_str()), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 20));
+    // F1 on the host's keyboard ends the match for both (the window has the
+    // focus already, and is gone before xdotool could look for it again).
+    ASSERT_EQ(std::system("xdotool key F1"), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
+    EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
+    EXPECT_EQ(host.exitStatus(20), 0);
+}
+
 TEST(WindowGuest, UnreachableRelayEndsWithOneLine) {
     const int port = freeLoopbackPort();
-    Host guest({"--window", "--join", "http://127.0.0.1:" + std::to_string(port) + "/guest.html#room=abcdefghijklmnopqrstuv"});
+    ProgramRun guest(window({"--window", "--join", "http://127.0.0.1:" + std::to_string(port) + "/guest.html#room=abcdefghijklmnopqrstuv"}));
     ASSERT_EQ(guest.exitStatus(30), 1);
     const auto lines = guest.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -239,12 +142,12 @@ TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     RelayProcess relay;
     if (!relay.started()) GTEST_SKIP() << relay.why();
-    Host host({"--window", "--host", "--relay", relay.url()});
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
     const std::string invite = host.waitFor("guest\\.html#room=", 30);
     ASSERT_NE(invite, "");
     const std::string link = invite.substr(invite.find("http://"));
     // The relay comes from the link itself.
-    Host guest({"--window", "--join", link});
+    ProgramRun guest(window({"--window", "--join", link}));
     EXPECT_NE(host.waitFor("^red has joined$", 30), "");
     host.signal(SIGTERM);
     EXPECT_EQ(host.exitStatus(20), 0);
@@ -278,13 +181,19 @@ bool typeIntoWindow(const std::string& keys) {
                  "xdotool windowfocus --sync \"$w\" && xdotool key --delay 60 " + keys);
 }
 
-// The match up to red's aim: blue has aimed and fired, red's keys are to come.
-std::string toRedsAim() {
+// The README's match up to red's aim, red's key menu closed as soon as it
+// waits for a key (by the host's script where `redsMenu` is set).
+std::string toRedsAim(bool redsMenu) {
     std::ifstream in(std::string(TOLMARK_SOURCE_DIR) + "/docs/screenshots/match.script");
     std::stringstream text;
     text << in.rdbuf();
     std::string script = text.str();
-    return script.substr(0, script.find("key 9 "));
+    script = script.substr(0, script.find("key 9 "));
+    const std::string menus = "wait 2\nsnap key-menu\nkey Enter\nwait 2\nkey Enter\nwait 2\n";
+    const std::size_t at = script.find(menus);
+    if (at == std::string::npos) return "";
+    return script.replace(at, menus.size(),
+                          std::string("wait 3\nkey Enter\nwait 1.000001\n") + (redsMenu ? "key Enter\n" : "") + "wait 2\n");
 }
 
 // A host of the bare session on the test's thread: it welcomes guests,
@@ -327,25 +236,33 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     const auto address = *net::parseRelayAddress(relay.url());
     const std::string room = *net::makeRoomCode();
 
-    // The same game at one keyboard: red raises its angle three steps.
-    const HeadlessRun reference = runHeadless(toRedsAim() + "snap before\nkey 9 9 9\n");
+    // The same game at one keyboard: red closes its key menu and raises its
+    // angle three steps.
+    ASSERT_NE(toRedsAim(true), "");
+    const HeadlessRun reference = runHeadless(toRedsAim(true) + "snap before\nkey 9 9 9\n");
     ASSERT_NE(reference.snap("before").state.shotAngle[Right], reference.snap("end").state.shotAngle[Right]);
 
     std::string error;
     auto hostSocket = net::openRelaySocket(address, "/room/" + room + "/host", 10, error);
     ASSERT_TRUE(hostSocket) << error;
-    Host guest({"--window", "--join", room, "--relay", relay.url()});
+    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
 
-    // Blue's aim key typed into red's window is refused; red's three pass.
-    OnlineHost host(*hostSocket, 4);
+    // Into red's window: Enter for red's key menu, then blue's aim key
+    // (refused) and red's three.
+    OnlineHost host(*hostSocket, 5);
     std::atomic<bool> typed{false};
     std::thread player([&] {
-        for (const double until = realSeconds() + 30; !host.awaitingRed && realSeconds() < until;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        typed = host.awaitingRed && typeIntoWindow("w 9 9 9");
+        using Awaited = OnlineHost::RedAwaited;
+        const auto awaited = [&](Awaited what) {
+            for (const double until = realSeconds() + 30; host.redAwaited != what && realSeconds() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return host.redAwaited == what;
+        };
+        typed = awaited(Awaited::Menu) && typeIntoWindow("Return") && awaited(Awaited::Aim) &&
+                typeIntoWindow("w 9 9 9");
     });
-    loadScript(parseScript(toRedsAim()), host);
-    installBackend(&host);
+    loadScript(parseScript(toRedsAim(false)), host);
+    host.install(true);
     game = GameState{};
     std::string endReason;
     try {
@@ -357,7 +274,7 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     ASSERT_TRUE(typed) << "the keys could not be typed into the guest's window";
     EXPECT_EQ(endReason, "script");
     EXPECT_EQ(host.refused, 1);
-    EXPECT_EQ(host.typed, 3);
+    EXPECT_EQ(host.typed, 4);
     EXPECT_EQ(game.shotAngle, reference.snap("end").state.shotAngle);
     const Screen shown = screen();
     EXPECT_EQ(shown.pixels, reference.snap("end").screen.pixels);
@@ -371,7 +288,7 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     std::thread answering([&] {
         for (const double until = realSeconds() + 60; !giveUp && !redHasLeft() && realSeconds() < until;) {
             hostSocket->waitForMessage(0.02);
-            host.pump();
+            host.takeMessages();
         }
     });
     const std::string png = testing::TempDir() + "window_guest_host.png";
@@ -386,6 +303,7 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     EXPECT_EQ(guest.exitStatus(20), 0);
     giveUp = guest.exitStatus(0) != 0;
     answering.join();
+    installBackend(nullptr);
     EXPECT_EQ(host.status, (std::vector<std::string>{"red has joined", "red has left"}));
     EXPECT_EQ(guest.waitFor("host has left", 0), "");
 }
@@ -397,7 +315,7 @@ TEST(WindowGuest, ClosedByTheWindowManagerItLeaves) {
     const std::string room = *net::makeRoomCode();
     BareHost host(*net::parseRelayAddress(relay.url()), room);
     ASSERT_TRUE(host.socket);
-    Host guest({"--window", "--join", room, "--relay", relay.url()});
+    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
     ASSERT_TRUE(host.until("red has joined", 30));
     ASSERT_TRUE(shell(probe() + " wait-window 30"));
     // What a window manager's close button sends.
@@ -413,7 +331,7 @@ TEST(WindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
     const std::string room = *net::makeRoomCode();
     BareHost host(*net::parseRelayAddress(relay.url()), room);
     ASSERT_TRUE(host.socket);
-    Host guest({"--window", "--join", room, "--relay", relay.url()});
+    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
     ASSERT_TRUE(host.until("red has joined", 30));
     ASSERT_TRUE(shell(probe() + " wait-window 30"));
     relay.stop();
