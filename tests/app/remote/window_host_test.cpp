@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -308,42 +309,43 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     EXPECT_EQ(guest.waitFor("host has left", 0), "");
 }
 
-TEST(WindowGuest, ClosedByTheWindowManagerItLeaves) {
-    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
-    RelayProcess relay;
-    if (!relay.started()) GTEST_SKIP() << relay.why();
-    const std::string room = *net::makeRoomCode();
-    BareHost host(*net::parseRelayAddress(relay.url()), room);
-    ASSERT_TRUE(host.socket);
-    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
-    ASSERT_TRUE(host.until("red has joined", 30));
-    ASSERT_TRUE(shell(probe() + " wait-window 30"));
+// The window guest joined to a bare host, on a relay of the test's own.
+class JoinedWindowGuest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+        relay = std::make_unique<RelayProcess>();
+        if (!relay->started()) GTEST_SKIP() << relay->why();
+        const std::string room = *net::makeRoomCode();
+        host = std::make_unique<BareHost>(*net::parseRelayAddress(relay->url()), room);
+        ASSERT_TRUE(host->socket);
+        guest = std::make_unique<ProgramRun>(window({"--window", "--join", room, "--relay", relay->url()}));
+        ASSERT_TRUE(host->until("red has joined", 30));
+        ASSERT_TRUE(shell(probe() + " wait-window 30"));
+    }
+    std::unique_ptr<RelayProcess> relay;
+    std::unique_ptr<BareHost> host;
+    std::unique_ptr<ProgramRun> guest;
+};
+
+TEST_F(JoinedWindowGuest, ClosedByTheWindowManagerItLeaves) {
     // What a window manager's close button sends.
     ASSERT_TRUE(shell(probe() + " close"));
-    EXPECT_EQ(guest.exitStatus(20), 0);
-    EXPECT_TRUE(host.until("red has left", 20));
+    EXPECT_EQ(guest->exitStatus(20), 0);
+    EXPECT_TRUE(host->until("red has left", 20));
 }
 
-TEST(WindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
-    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
-    RelayProcess relay;
-    if (!relay.started()) GTEST_SKIP() << relay.why();
-    const std::string room = *net::makeRoomCode();
-    BareHost host(*net::parseRelayAddress(relay.url()), room);
-    ASSERT_TRUE(host.socket);
-    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
-    ASSERT_TRUE(host.until("red has joined", 30));
-    ASSERT_TRUE(shell(probe() + " wait-window 30"));
-    relay.stop();
-    const std::string line = guest.waitFor("relay", 20);
+TEST_F(JoinedWindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
+    relay->stop();
+    const std::string line = guest->waitFor("relay", 20);
     EXPECT_EQ(line, "the connection to the relay was lost");
     // The window stays, saying so in its title, until the player leaves it.
     EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
-    EXPECT_EQ(guest.exitStatus(0), -1);
+    EXPECT_EQ(guest->exitStatus(0), -1);
     EXPECT_TRUE(typeIntoWindow("F1"));
-    EXPECT_EQ(guest.exitStatus(20), 0);
+    EXPECT_EQ(guest->exitStatus(20), 0);
     // Nothing else was said (the dummy audio driver's own line aside).
-    auto said = guest.lines();
+    auto said = guest->lines();
     std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
     EXPECT_EQ(said, std::vector<std::string>{line});
 }
