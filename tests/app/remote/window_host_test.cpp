@@ -1,7 +1,8 @@
 // The real window as the host of a match over a relay started by the test:
 // a headless guest joins with the printed invite, sees the host's pictures,
 // types a key that the host's game takes, leaves and comes back, and hears
-// of the host's leaving. An unreachable relay ends the host with one line.
+// of the host's leaving. An unreachable relay ends the host with one line;
+// over TLS the invite is https:// and a certificate not trusted is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@
 #include "support/online_host.h"
 #include "support/relay_process.h"
 
+extern char** environ;
+
 namespace {
 
 std::string program() {
@@ -31,7 +34,18 @@ std::string program() {
 // The program with its stdout and stderr read line by line on a thread.
 class Host {
 public:
-    explicit Host(const std::vector<std::string>& args) {
+    // `environment`: NAME=VALUE settings over this process's own (VALUE empty: unset).
+    explicit Host(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (const std::string& setting : environment) {
+            const std::string name = setting.substr(0, setting.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            if (setting.size() > name.size()) env.push_back(setting);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -46,7 +60,7 @@ public:
             std::vector<std::string> copy = args;
             for (auto& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(name.c_str(), argv.data());
+            execve(name.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         close(out[1]);
@@ -240,3 +254,38 @@ TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
     guest.signal(SIGTERM);
     EXPECT_EQ(guest.exitStatus(20), 0);
 }
+
+#ifdef TOLMARK_TLS
+// A relay behind TLS whose certificate no authority of the system's vouches
+// for: one line naming the certificate, status 1, no window.
+TEST(WindowHost, AnUntrustedRelayEndsWithOneLine) {
+    RelayProcess relay(RelayProcess::Tls::Yes);
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    Host host({"--window", "--host", "--relay", relay.url()}, {"SSL_CERT_FILE=/nonexistent"});
+    ASSERT_EQ(host.exitStatus(30), 1);
+    const auto lines = host.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay: certificate not trusted: ", 0), 0u) << lines[0];
+}
+
+// Over wss:// the invite is an https:// link, and the window joins with it.
+TEST(WindowGuest, JoinsOverTlsWithTheHttpsInvite) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    RelayProcess relay(RelayProcess::Tls::Yes);
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    const std::vector<std::string> trusted = {"SSL_CERT_FILE=" + relay.certificate()};
+    Host host({"--window", "--host", "--relay", relay.url()}, trusted);
+    const std::string invite = host.waitFor("guest\\.html#room=", 30);
+    ASSERT_TRUE(std::regex_search(invite, std::regex("^Invite red with this link: https://127\\.0\\.0\\.1:" +
+                                                     std::to_string(relay.port()) +
+                                                     "/guest\\.html#room=[A-Za-z0-9_-]{22}$")))
+        << invite;
+    Host guest({"--window", "--join", invite.substr(invite.find("https://"))}, trusted);
+    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 20), "");
+    guest.signal(SIGTERM);
+    EXPECT_EQ(guest.exitStatus(20), 0);
+}
+#endif
