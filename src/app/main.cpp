@@ -73,7 +73,19 @@ int answer(const std::string& text, const char* what) {
     return 1;
 }
 
-int play(int argc, char** argv) {
+// What stays open to the end of the run. main holds it, outside its
+// handlers, so that a failure leaves (leaveNow) with the window still open
+// rather than tearing it down on the way.
+struct Run {
+    std::unique_ptr<Backend> window;
+    // The computers live until the process leaves, so the console never holds a stale one.
+    std::vector<std::unique_ptr<ComputerPlayer>> computers;
+#ifdef TOLMARK_REMOTE_PLAY
+    std::unique_ptr<RemoteHost> remote;
+#endif
+};
+
+int play(int argc, char** argv, Run& run) {
     const CommandLine line = readCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 #ifdef _WIN32
     // Started without a console (from Explorer), the words go to a message box.
@@ -117,19 +129,14 @@ int play(int argc, char** argv) {
         return kUsageStatus;
     }
 #endif
-    const std::unique_ptr<Backend> window = openSdlBackend(line.fullScreen);
+    run.window = openSdlBackend(line.fullScreen);
     // From here on the window stays open to the end: leaveNow, never its teardown.
-    // The computers live until the process leaves, so the console never holds a stale one.
-    std::vector<std::unique_ptr<ComputerPlayer>> computers;
-#ifdef TOLMARK_REMOTE_PLAY
-    std::unique_ptr<RemoteHost> remote;
-#endif
+    Backend* shown = run.window.get();
     try {
-        installBackend(window.get());
+        installBackend(shown);
         setPadKeys(padKeyText);
 #ifdef TOLMARK_REMOTE_PLAY
         if (!line.join.empty()) {
-            Backend* shown = window.get();
             runGuest(std::move(socket), [shown](const std::string& status) {
                 std::cout << status << std::endl;
                 setSdlWindowTitle(*shown, "Tolmark: " + status);
@@ -137,35 +144,24 @@ int play(int argc, char** argv) {
             leaveNow(0);
         }
 #endif
-        computers = computersFor(line);
-        for (const auto& computer : computers) addInputSource(computer.get());
+        run.computers = computersFor(line);
+        for (const auto& computer : run.computers) addInputSource(computer.get());
 #ifdef TOLMARK_REMOTE_PLAY
         if (socket) {
-            Backend* shown = window.get();
-            remote = std::make_unique<RemoteHost>(std::move(socket), [shown](const std::string& status) {
+            run.remote = std::make_unique<RemoteHost>(std::move(socket), [shown](const std::string& status) {
                 std::cout << status << std::endl;
                 setSdlWindowTitle(*shown, "Tolmark: " + status);
             });
-            addInputSource(remote.get());
-            addOutput(remote.get());
+            addInputSource(run.remote.get());
+            addOutput(run.remote.get());
         }
-        try {
-            runGame();
-        } catch (const ProgramEnd&) {
-            if (remote) remote->leave();
-            throw;
-        }
-#else
-        runGame();
 #endif
+        runGame();
     } catch (const ProgramEnd&) {
         // F1, the end of the match or the window closed.
-    } catch (const std::bad_alloc&) {
-        std::cerr << "tolmark: out of memory\n";
-        leaveNow(1);
-    } catch (const std::exception& e) {
-        std::cerr << "tolmark: " << e.what() << "\n";
-        leaveNow(1);
+#ifdef TOLMARK_REMOTE_PLAY
+        if (run.remote) run.remote->leave();
+#endif
     }
     leaveNow(0);
 }
@@ -182,13 +178,16 @@ void outOfMemory() {
 int main(int argc, char** argv) {
     std::set_new_handler(outOfMemory);
     openMissingStandardStreams();
-    // Every allocation of the run, the command line's and the window's
-    // included, ends here when it fails.
+    Run run;
+    // Every failure of the run ends here: an allocation (the command line's
+    // and the window's included) or anything else that stops the game.
     try {
-        return play(argc, argv);
+        return play(argc, argv, run);
     } catch (const SdlUnavailable& e) {
         std::cerr << "tolmark: " << e.what() << "\n";
-        return 1;
+        // Without a window the ordinary way out will do.
+        if (!run.window) return 1;
+        leaveNow(1);
     } catch (const std::bad_alloc&) {
         std::cerr << "tolmark: out of memory\n";
         leaveNow(1);

@@ -218,3 +218,26 @@ TEST(CommandLine, ReadsTheInviteToJoin) {
         EXPECT_EQ(line.error.rfind("tolmark: --join ", 0), 0u) << line.error;
     }
 }
+
+TEST(CommandLine, OnlyTheRelayAndTheInviteTakeTheNextArgumentAsTheirValue) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;  // the start of the line after "tolmark: "
+    } cases[] = {
+        {{"--computer", "3"}, "unexpected argument '3'"},
+        {{"--computer-side", "blue"}, "--computer-side takes blue, red or both, not ''"},
+        {{"--computerx"}, "unknown option '--computerx'"},
+        {{"--computer-sides=blue"}, "unknown option '--computer-sides=blue'"},
+        {{"--joinx"}, "unknown option '--joinx'"},
+        {{"--relayx=ws://relay.example"}, "unknown option '--relayx=ws://relay.example'"},
+        {{"--host", "--relay", "--window"}, "--relay takes ws://HOST[:PORT], not '--window'"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = readCommandLine(c.args);
+        EXPECT_EQ(line.action, Action::Refuse) << c.error;
+        EXPECT_EQ(line.error.rfind("tolmark: " + c.error, 0), 0u) << line.error;
+    }
+    const CommandLine host = readCommandLine({"--host", "--relay", "ws://relay.example:9000", "--window"});
+    EXPECT_EQ(host.action, Action::Play) << host.error;
+    EXPECT_FALSE(host.fullScreen);
+}

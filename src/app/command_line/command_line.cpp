@@ -1,6 +1,7 @@
 #include "app/command_line/command_line.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 #include "app/message_text/message_text.h"
@@ -11,7 +12,23 @@
 
 namespace {
 
-constexpr std::string_view kComputer = "--computer", kComputerSide = "--computer-side=";
+enum class ValueMayFollow { No, Yes };
+
+// Whether args[i] is the option `name`, alone or as name=VALUE. Its value
+// goes to `value`: what follows the '=', or, where it may follow, the next
+// argument, which i then moves past; without one it stays empty.
+bool optionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, ValueMayFollow follows,
+                 std::optional<std::string>& value) {
+    const std::string_view arg = args[i];
+    value.reset();
+    if (arg == name) {
+        if (follows == ValueMayFollow::Yes && i + 1 < args.size()) value = args[++i];
+        return true;
+    }
+    if (!arg.starts_with(name) || arg.size() == name.size() || arg[name.size()] != '=') return false;
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+}
 
 CommandLine refuse(CommandLine line, const std::string& why) {
     line.action = CommandLine::Action::Refuse;
@@ -83,47 +100,33 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     std::string inviteRelay;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const std::string_view a = arg;
         if (arg == "--host") {
             line.host = true;
             continue;
         }
-        if (arg == "--join" || a.starts_with("--join=")) {
-            std::string value;
-            if (arg == "--join") {
-                if (i + 1 == args.size()) return refuse(line, "--join needs the invite link or its room code");
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
-            }
-            if (!readInvite(value, line.join, inviteRelay))
-                return refuse(line, std::string("--join takes an invite link, ") +
-                                        (kRelayTls ? "http[s]" : "http") +
-                                        "://HOST[:PORT]/guest.html#room=CODE, or its code, not '" + value + "'");
+        std::optional<std::string> value;
+        if (optionValue(args, i, "--join", ValueMayFollow::Yes, value)) {
+            if (!value) return refuse(line, "--join needs the invite link or its room code");
+            if (!readInvite(*value, line.join, inviteRelay))
+                return refuse(line, std::string("--join takes an invite link, ") + (kRelayTls ? "http[s]" : "http") +
+                                        "://HOST[:PORT]/guest.html#room=CODE, or its code, not '" + *value + "'");
             if (!kRelayTls && isSecure(inviteRelay))
-                return refuse(line, "--join: this build speaks ws:// only, so it cannot join '" + value + "'");
+                return refuse(line, "--join: this build speaks ws:// only, so it cannot join '" + *value + "'");
             continue;
         }
-        if (arg == "--relay" || a.starts_with("--relay=")) {
-            std::string value;
-            if (arg == "--relay") {
-                if (i + 1 == args.size())
-                    return refuse(line, std::string("--relay needs the relay's address, ") + kRelayForms);
-                value = args[++i];
-            } else {
-                value = arg.substr(8);
-            }
-            if (!relayAddressLooksRight(value))
-                return refuse(line, std::string("--relay takes ") + kRelayForms + ", not '" + value + "'");
-            if (!kRelayTls && isSecure(value))
-                return refuse(line, "--relay: this build speaks ws:// only, not '" + value + "'");
-            line.relay = value;
+        if (optionValue(args, i, "--relay", ValueMayFollow::Yes, value)) {
+            if (!value) return refuse(line, std::string("--relay needs the relay's address, ") + kRelayForms);
+            if (!relayAddressLooksRight(*value))
+                return refuse(line, std::string("--relay takes ") + kRelayForms + ", not '" + *value + "'");
+            if (!kRelayTls && isSecure(*value))
+                return refuse(line, "--relay: this build speaks ws:// only, not '" + *value + "'");
+            line.relay = *value;
             relayGiven = true;
             continue;
         }
-        if (a == kComputer || a.starts_with(std::string(kComputer) + "=")) {
-            if (a != kComputer) {
-                const std::string_view level = a.substr(kComputer.size() + 1);
+        if (optionValue(args, i, "--computer", ValueMayFollow::No, value)) {
+            if (value) {
+                const std::string& level = *value;
                 if (level.size() != 1 || level[0] < '1' || level[0] > '5')
                     return refuse(line, "--computer takes a level from 1 to 5, not " + quoteForMessage(level, 40, '\''));
                 line.computerLevel = level[0] - '0';
@@ -131,12 +134,12 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
             if (side == CommandLine::Computer::None) side = CommandLine::Computer::Red;
             continue;
         }
-        if (a.starts_with(kComputerSide) || a == "--computer-side") {
-            const std::string_view value = a.size() > kComputerSide.size() ? a.substr(kComputerSide.size()) : "";
-            if (value == "blue") side = CommandLine::Computer::Blue;
-            else if (value == "red") side = CommandLine::Computer::Red;
-            else if (value == "both") side = CommandLine::Computer::Both;
-            else return refuse(line, "--computer-side takes blue, red or both, not " + quoteForMessage(value, 40, '\''));
+        if (optionValue(args, i, "--computer-side", ValueMayFollow::No, value)) {
+            const std::string chosen = value.value_or("");
+            if (chosen == "blue") side = CommandLine::Computer::Blue;
+            else if (chosen == "red") side = CommandLine::Computer::Red;
+            else if (chosen == "both") side = CommandLine::Computer::Both;
+            else return refuse(line, "--computer-side takes blue, red or both, not " + quoteForMessage(chosen, 40, '\''));
             continue;
         }
         if (arg == "--help" || arg == "-h") {
