@@ -230,7 +230,9 @@ TEST(CommandLine, OnlyTheRelayAndTheInviteTakeTheNextArgumentAsTheirValue) {
         {{"--computer-sides=blue"}, "unknown option '--computer-sides=blue'"},
         {{"--joinx"}, "unknown option '--joinx'"},
         {{"--relayx=ws://relay.example"}, "unknown option '--relayx=ws://relay.example'"},
-        {{"--host", "--relay", "--window"}, "--relay takes ws://HOST[:PORT], not '--window'"},
+        {{"--host", "--relay", "--window"},
+         std::string("--relay takes ") + (kRelayTls ? "ws://HOST[:PORT] or wss://HOST[:PORT]" : "ws://HOST[:PORT]") +
+             ", not '--window'"},
     };
     for (const auto& c : cases) {
         const CommandLine line = readCommandLine(c.args);
