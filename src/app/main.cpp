@@ -19,8 +19,9 @@
 #include "app/command_line/command_line.h"
 #include "app/pads/pad_keys.h"
 #ifdef TOLMARK_REMOTE_PLAY
+#include "app/online/remote_host.h"
+#include "app/remote/host_socket.h"
 #include "app/remote/remote_guest.h"
-#include "app/remote/remote_host.h"
 #endif
 #include "app/standard_streams/standard_streams.h"
 #ifdef _WIN32

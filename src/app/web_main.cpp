@@ -3,16 +3,21 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/online/remote_host.h"
 #include "app/pads/pad_keys.h"
 #include "controls/bound_keys.h"
 #include "game/start_up.h"
+#include "net/room_code.h"
 #include "opponent/computer_player.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "platform/web/host_choice.h"
 #include "platform/web/opponent_choice.h"
+#include "platform/web/page_relay_socket.h"
 #include "platform/web/touch.h"
 #include "platform/web/web_backend.h"
 #include "state/game_state.h"
@@ -59,6 +64,55 @@ private:
     std::vector<std::unique_ptr<ComputerPlayer>> computers_;
 };
 
+// The page as host of a match over its relay, once the player asks for it:
+// blue at this keyboard, red's keys from the guest. Until then it does nothing.
+class PageHost : public InputSource, public Output {
+public:
+    double nextKeyDue(double now) override {
+        start();
+        return host_ ? host_->nextKeyDue(now) : std::numeric_limits<double>::infinity();
+    }
+    void pump(double now) override {
+        start();
+        if (host_) host_->pump(now);
+    }
+    void frame(const Frame& frame) override {
+        if (host_) host_->frame(frame);
+    }
+    void sound(const Sound& sound) override {
+        if (host_) host_->sound(sound);
+    }
+    void modeChanged(ScreenMode mode) override {
+        if (host_) host_->modeChanged(mode);
+    }
+    // F1, the end of the match or the page going: the guests are told once.
+    void leave() {
+        if (host_ && !left_) {
+            host_->leave();
+            page::hostClosed();
+        }
+        left_ = true;
+    }
+
+private:
+    void start() {
+        if (host_ || left_ || !page::hostAsked()) return;
+        const auto room = net::makeRoomCode();
+        if (!room) {
+            page::hostStatus("no random room code could be made: Tolmark plays at this keyboard only");
+            left_ = true;
+            return;
+        }
+        page::hostOpening(*room);
+        host_ = std::make_unique<RemoteHost>(page::openRelaySocket("/room/" + *room + "/host"),
+                                             [](const std::string& line) { page::hostStatus(line); });
+        page::onPageClosing([this] { leave(); });
+    }
+
+    std::unique_ptr<RemoteHost> host_;
+    bool left_ = false;
+};
+
 }  // namespace
 
 int main() {
@@ -73,11 +127,18 @@ int main() {
     });
     ChosenOpponents opponents;
     addInputSource(&opponents);
+    PageHost host;
+    addInputSource(&host);
+    addOutput(&host);
     try {
         runGame();
     } catch (const ProgramEnd&) {
         // F1 or the end of the match.
     }
+    host.leave();
+    page::onPageClosing({});
+    removeOutput(&host);
+    removeInputSource(&host);
     removeInputSource(&opponents);
     showGameOver();
     return 0;

@@ -3,7 +3,6 @@
 #include <sys/random.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 
 namespace net {
@@ -13,14 +12,10 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 }
 
 std::optional<std::string> makeRoomCode() {
+    // The system's secure generator: getrandom on Linux; in the page
+    // emscripten gives it from crypto.getRandomValues.
     std::array<std::uint8_t, 16> bytes;
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
+    if (getentropy(bytes.data(), bytes.size()) != 0) return std::nullopt;
     // Six bits a character; the last character holds the final two bits.
     std::string code;
     std::uint32_t acc = 0;

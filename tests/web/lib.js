@@ -121,6 +121,34 @@ function keyOfCharacter(c) {
     return { key: c, code, keyCode, text: c, shift: c !== c.toLowerCase() };
 }
 
+// Differing pixels between the game's canvas on a page and a PNG file in a
+// region (x0, y0, x1, y1; the whole picture when left out); -1 when the
+// sizes differ.
+async function differences(page, png, region) {
+    // As a data: address, which needs no server.
+    const image = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
+    return page.evaluate(async ([file, r]) => {
+        const canvas = document.getElementById('screen');
+        const blob = await (await fetch(file)).blob();
+        const image = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        if (image.width !== canvas.width || image.height !== canvas.height) return -1;
+        const [x0, y0, x1, y1] = r || [0, 0, image.width, image.height];
+        // Read through copies, so that the page's own canvas is never read back.
+        const pixels = source => {
+            const copy = new OffscreenCanvas(image.width, image.height).getContext('2d', { willReadFrequently: true });
+            copy.drawImage(source, 0, 0);
+            return copy.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+        };
+        const want = pixels(image);
+        const have = pixels(canvas);
+        let count = 0;
+        for (let i = 0; i < want.length; i += 4) {
+            if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++count;
+        }
+        return count;
+    }, [image, region]);
+}
+
 // A page with the game, its console watched for errors, and a CDP session
 // that types keys as the keyboard itself would (a keydown with key, code
 // and text, then a keyup). context: playwright's options of the page's
@@ -223,28 +251,7 @@ async function openGame(expectedDir, { context = {}, profile = false } = {}) {
         // Differing pixels between the canvas and a snapshot in a region
         // (x0, y0, x1, y1; the whole picture when left out); -1 when the sizes differ.
         async differences(snapshot, region) {
-            // As a data: address, which needs no server.
-            const image = 'data:image/png;base64,' + fs.readFileSync(path.join(snapshots, snapshot)).toString('base64');
-            return page.evaluate(async ([file, r]) => {
-                const canvas = document.getElementById('screen');
-                const blob = await (await fetch(file)).blob();
-                const image = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-                if (image.width !== canvas.width || image.height !== canvas.height) return -1;
-                const [x0, y0, x1, y1] = r || [0, 0, image.width, image.height];
-                // Read through copies, so that the page's own canvas is never read back.
-                const pixels = source => {
-                    const copy = new OffscreenCanvas(image.width, image.height).getContext('2d', { willReadFrequently: true });
-                    copy.drawImage(source, 0, 0);
-                    return copy.getImageData(x0, y0, x1 - x0, y1 - y0).data;
-                };
-                const want = pixels(image);
-                const have = pixels(canvas);
-                let count = 0;
-                for (let i = 0; i < want.length; i += 4) {
-                    if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++count;
-                }
-                return count;
-            }, [image, region]);
+            return differences(page, path.join(snapshots, snapshot), region);
         },
         // Waits until the canvas equals the snapshot in every given region.
         async waitForPicture(snapshot, regions, seconds = 20) {
@@ -279,4 +286,4 @@ function run(body) {
     });
 }
 
-module.exports = { openGame, headlessRun, run, assert, chromiumPath, skip };
+module.exports = { openGame, headlessRun, differences, run, assert, chromiumPath, skip, serve };

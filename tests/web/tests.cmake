@@ -29,6 +29,11 @@ if(NOT TOLMARK_SANITIZE)
       FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300
       ENVIRONMENT "NODE_PATH=${web_node_dir}/node_modules;TOLMARK_WEB_DIR=${web_page_dir}/web;TOLMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLMARK_HOST_PROBE=$<TARGET_FILE:online_host_probe>")
   endif()
+  # Two pages, host and guest, through the relay.
+  add_test(NAME web_relay_host COMMAND node ${CMAKE_CURRENT_LIST_DIR}/relay_host_test.js)
+  set_tests_properties(web_relay_host PROPERTIES
+    FIXTURES_REQUIRED "web_page;web_node" SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT "NODE_PATH=${web_node_dir}/node_modules;TOLMARK_WEB_DIR=${web_page_dir}/web;TOLMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLMARK_HEADLESS=$<TARGET_FILE:tolmark-headless>")
   foreach(name title match page held_keys layout problems offline pads touch computer)
     add_test(NAME web_${name} COMMAND node ${CMAKE_CURRENT_LIST_DIR}/${name}_test.js)
     set_tests_properties(web_${name} PROPERTIES

@@ -1,6 +1,5 @@
-// A WebSocket connection to one path of the relay, run on a thread of its
-// own: messages are queued both ways, so the game's thread never waits on
-// the network. The WebSocket library stays inside this folder.
+// The native WebSocket connection to one path of the relay, run on a thread
+// of its own. The WebSocket library stays inside this folder.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "net/relay_socket.h"
 
 namespace net {
 
@@ -22,22 +23,6 @@ struct RelayAddress {
     bool secure = false;
 };
 std::optional<RelayAddress> parseRelayAddress(const std::string& url);
-
-class RelaySocket {
-public:
-    virtual ~RelaySocket() = default;
-    // Queues a binary message; after the connection ended it is dropped.
-    virtual void send(std::vector<std::uint8_t> message) = 0;
-    // The oldest message received and not yet taken.
-    virtual std::optional<std::vector<std::uint8_t>> receive() = 0;
-    // Waits up to `seconds` until a message is there or the connection ended.
-    virtual void waitForMessage(double seconds) = 0;
-    // The connection ended (closed by either side, or broken); messages
-    // received before stay to be taken.
-    virtual bool ended() = 0;
-    // Sends what is queued, then closes; waits at most `seconds` for that.
-    virtual void close(double seconds) = 0;
-};
 
 // Connects to `path` ("/room/CODE/host") of the relay, giving up after
 // `timeoutSeconds` (for the TLS handshake too); on failure nothing, and

@@ -1,7 +1,7 @@
-// The window's host of a match over a relay: an output that publishes every
-// picture and sound to the room, and an input source that types red's keys
-// that pass the side rule. The socket's thread only wakes the console; all
-// else runs on the game's thread.
+// The host of a match over a relay (the window's and the page's): an output
+// that publishes every picture and sound to the room, and an input source
+// that types red's keys that pass the side rule. The socket only wakes the
+// console; all else runs on the game's thread.
 #pragma once
 
 #include <deque>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "net/host_session.h"
-#include "net/websocket/relay_socket.h"
+#include "net/relay_socket.h"
 #include "platform/backend.h"
 
 class RemoteHost : public InputSource, public Output {
@@ -40,10 +40,3 @@ private:
     ScreenMode mode_ = TextScreen;
     int typed_ = 0, refused_ = 0;
 };
-
-// Opens the host's end of a new room on `relayUrl`; on failure nothing, and
-// `error` is the one line to show. `room` gets the room's code.
-std::unique_ptr<net::RelaySocket> openHostSocket(const std::string& relayUrl, std::string& room, std::string& error);
-
-// The lines that tell a friend how to join room `room` of `relayUrl`.
-std::string inviteText(const std::string& relayUrl, const std::string& room);

@@ -1,9 +1,8 @@
-#include "app/remote/remote_host.h"
+#include "app/online/remote_host.h"
 
 #include <limits>
 
 #include "app/online/side_rule.h"
-#include "net/room_code.h"
 #include "platform/keyboard.h"
 #include "state/game_state.h"
 
@@ -37,8 +36,9 @@ void RemoteHost::pump(double now) {
 }
 
 void RemoteHost::frame(const Frame& f) {
-    // The guests already have a picture that did not change.
-    if (!f.changed) return;
+    // The guests already have a picture that did not change; a host that
+    // began after the picture was drawn takes it as it is.
+    if (!f.changed && host_.frameId() != 0) return;
     net::HostOut out;
     host_.frame(f.screen.mode, f.screen.width, f.screen.height, f.pixels, f.time, out);
     mode_ = f.screen.mode;
@@ -62,32 +62,4 @@ void RemoteHost::publish(net::HostOut& out) {
     for (auto& m : out.publish) socket_->send(std::move(m));
     for (const std::string& line : out.status)
         if (status_) status_(line);
-}
-
-std::unique_ptr<net::RelaySocket> openHostSocket(const std::string& relayUrl, std::string& room, std::string& error) {
-    const auto relay = net::parseRelayAddress(relayUrl);
-    if (!relay) {
-        error = "tolmark: --relay takes ws://HOST[:PORT] or wss://HOST[:PORT], not '" + relayUrl + "'";
-        return nullptr;
-    }
-    const auto code = net::makeRoomCode();
-    if (!code) {
-        error = "tolmark: no random room code could be made";
-        return nullptr;
-    }
-    room = *code;
-    std::string why;
-    auto socket = net::openRelaySocket(*relay, "/room/" + room + "/host", 10, why, [] { wakeConsole(); });
-    if (!socket) error = "tolmark: " + why + " (" + relayUrl + ")";
-    return socket;
-}
-
-std::string inviteText(const std::string& relayUrl, const std::string& room) {
-    // The page is served by the relay itself, over http where the relay is ws.
-    std::string page = relayUrl;
-    if (page.rfind("wss://", 0) == 0) page = "https://" + page.substr(6);
-    else if (page.rfind("ws://", 0) == 0) page = "http://" + page.substr(5);
-    while (!page.empty() && page.back() == '/') page.pop_back();
-    return "Invite red with this link: " + page + "/guest.html#room=" + room + "\n" +
-           "or, in the window: tolmark --join " + room + " --relay " + relayUrl + "\n";
 }

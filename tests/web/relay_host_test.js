@@ -1,0 +1,185 @@
+// Two pages play a match through a relay of the test's own that also
+// serves them: page A hosts (its button) and shows its invite link,
+// page B opens it and plays red. Red leaving and coming back shows on A;
+// blue's keys typed on A and red's on B play the README's match (score
+// maximum 1) to its end as at one keyboard; B's last picture equals A's
+// exactly and B hears
+// that the host has left. A page served without the relay (index.html#host)
+// says that hosting needs it and plays at one keyboard.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { run, assert, chromiumPath, skip, serve, headlessRun, differences } = require('./lib.js');
+
+const webDir = process.env.TOLMARK_WEB_DIR;
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+        server.on('error', reject);
+    });
+}
+
+async function listening(port, seconds) {
+    for (const until = Date.now() + seconds * 1000; Date.now() < until;) {
+        const ok = await new Promise(resolve => {
+            const s = net.connect(port, '127.0.0.1', () => { s.destroy(); resolve(true); });
+            s.on('error', () => resolve(false));
+        });
+        if (ok) return true;
+        await new Promise(r => setTimeout(r, 100));
+    }
+    return false;
+}
+
+// The wind of a round follows from the time of day as it begins. The
+// README's aim hits with the wind of --clock 43200, whose battle begins 10 s
+// in: the host's page is held at that moment.
+const kBattleTimeOfDay = 43210;
+
+function atFixedTimeOfDay(secondsSinceMidnight) {
+    const RealDate = Date;
+    const fixed = new RealDate(2026, 0, 1, 0, 0, 0, 0).getTime() + secondsSinceMidnight * 1000;
+    // eslint-disable-next-line no-global-assign
+    Date = class extends RealDate {
+        constructor(...args) {
+            if (args.length) super(...args);
+            else super(fixed);
+        }
+    };
+}
+
+// The game's picture as its pixels' digest, with its size.
+async function pictureOf(page) {
+    return page.evaluate(async () => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', data));
+        return `${canvas.width}x${canvas.height} ${Array.from(digest, b => b.toString(16).padStart(2, '0')).join('')}`;
+    });
+}
+
+// Keys as a player types them: never more than the game's buffer holds.
+async function press(page, keys) {
+    for (const key of keys) {
+        await page.waitForFunction(() => Module._tolmark_buffered_keys() < 4, null, { timeout: 30000 });
+        await page.keyboard.press(key);
+    }
+}
+
+async function waitForLine(page, pattern, what) {
+    await page.waitForFunction(p => new RegExp(p).test(tolmarkHost.line()), pattern.source, { timeout: 30000 })
+        .catch(async () => {
+            throw new Error(`${what}: the host's line says '${await page.evaluate(() => tolmarkHost.line())}'`);
+        });
+}
+
+run(async () => {
+    if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) skip(`no built page in ${webDir}`);
+    const executablePath = chromiumPath();
+    if (!executablePath) skip('no chromium on PATH');
+    let chromium;
+    try {
+        ({ chromium } = require('playwright-core'));
+    } catch (e) {
+        skip('playwright-core is not installed');
+    }
+    // The same match at one keyboard.
+    const source = process.env.TOLMARK_SOURCE_DIR;
+    const script = fs.readFileSync(path.join(source, 'docs/screenshots/match.script'), 'utf8')
+        .replace(/^type 3$/m, 'type 1') + 'wait 20\nkey x\n';
+    const expected = headlessRun('relay-host', script);
+    const state = fs.mkdtempSync(path.join(os.tmpdir(), 'tolmark-relay-host-'));
+    fs.chmodSync(state, 0o711);
+    const port = await freePort();
+    const relay = childProcess.spawn('bash', [path.join(source, 'tools/run-relay.sh'),
+        '--listen', `127.0.0.1:${port}`, '--web', webDir, '--state', path.join(state, 'nginx')],
+        { detached: true, stdio: ['ignore', 'inherit', 'inherit'] });
+    let browser = null, plain = null;
+    try {
+        assert.ok(await listening(port, 30), 'the relay did not start');
+        const args = ['--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check'];
+        if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+        browser = await chromium.launch({ executablePath, args, headless: true });
+        const problems = [];
+        const watch = (page, name) => page.on('pageerror', e => problems.push(`${name}: ${e.message}`));
+
+        const a = await browser.newPage();
+        watch(a, 'host');
+        await a.addInitScript(atFixedTimeOfDay, kBattleTimeOfDay);
+        await a.addInitScript(() => { window.tolmarkFrames = []; });
+        await a.goto(`http://127.0.0.1:${port}/`);
+        // Asked for once the title is drawn and waits for its key.
+        await a.waitForFunction(() => window.tolmarkFrames.length > 0, null, { timeout: 30000 });
+        await a.waitForTimeout(3500);
+        await a.click('#host-friend');
+        await a.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
+        const invite = await a.evaluate(() => tolmarkHost.link());
+        assert.match(invite, new RegExp(`^http://127\\.0\\.0\\.1:${port}/guest\\.html#room=[A-Za-z0-9_-]{22}$`));
+        assert.equal(await a.evaluate(() => document.getElementById('opponent').value), 'two');
+
+        // Red joins at the title, leaves and comes back with the same link.
+        const b = await browser.newPage();
+        watch(b, 'guest');
+        await b.goto(invite);
+        await b.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
+        await waitForLine(a, /^red has joined$/, 'red joined');
+        // The title was drawn before the room was opened, and red sees it.
+        await b.waitForFunction(() => window.tolmarkGuest.screen !== null, null, { timeout: 30000 });
+        assert.equal(await pictureOf(b), await pictureOf(a), 'the guest shows another title than the host');
+        await b.keyboard.press('F1');
+        await waitForLine(a, /^red has left$/, 'red left');
+        await b.reload();
+        await b.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
+        await waitForLine(a, /^red is back$/, 'red came back');
+
+        // The README's match at one score: blue's keys on A, red's on B.
+        await press(a, ['x', 'n', ...'Anna', 'Enter', ...'Bert', 'Enter', '1', 'Enter', 'Enter', 'Enter']);
+        await b.waitForFunction(() => window.tolmarkGuest.screen && window.tolmarkGuest.screen.mode === 2, null,
+            { timeout: 30000 });
+        await press(a, [...'wwwwwwwwwawwwwwww', 'Space']);
+        for (const key of '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ')) await b.keyboard.press(key);
+        // The winner's message waits for a key; a key before it changes nothing.
+        for (const until = Date.now() + 60000; Date.now() < until;) {
+            if (await b.evaluate(() => window.tolmarkGuest.status().startsWith('the host has left'))) break;
+            await a.keyboard.press('x');
+            await new Promise(r => setTimeout(r, 1000));
+        }
+        assert.ok(await b.evaluate(() => window.tolmarkGuest.status().startsWith('the host has left')),
+            'the guest did not hear that the host has left');
+        await waitForLine(a, /^The room is closed/, 'the match ended');
+        assert.equal(await a.evaluate(() => document.getElementById('over').hidden), false, 'the match did not end');
+        assert.equal(await differences(a, path.join(expected, 'end.png')), 0, 'the match ended otherwise than at one keyboard');
+        assert.equal(await pictureOf(b), await pictureOf(a), 'the guest shows another last picture than the host');
+        assert.equal(await b.evaluate(() => window.tolmarkGuest.screen.mode), 2);
+        assert.deepEqual(await b.evaluate(() => window.tolmarkGuest.drops), { malformed: 0, outOfOrder: 0, other: 0 });
+
+        // Without the relay: the line says so, and the game runs at this keyboard.
+        plain = (await serve(webDir, { down: false, refused: [] })).server;
+        const c = await browser.newPage();
+        watch(c, 'without the relay');
+        await c.addInitScript(() => { window.tolmarkFrames = []; });
+        await c.goto(`http://127.0.0.1:${plain.address().port}/index.html#host`);
+        await waitForLine(c, /^No relay answers at ws:\/\/127\.0\.0\.1:\d+: hosting needs the relay \(make relay\)/,
+            'no relay');
+        await c.waitForFunction(() => window.tolmarkFrames.length > 0, null, { timeout: 30000 });
+        const title = await pictureOf(c);
+        await c.keyboard.press('x');
+        await c.waitForFunction(t => document.getElementById('screen').height !== 480, title, { timeout: 30000 });
+        assert.deepEqual(problems, []);
+    } finally {
+        if (browser) await browser.close();
+        if (plain) plain.close();
+        try { process.kill(-relay.pid, 'SIGTERM'); } catch (e) { /* gone */ }
+        await new Promise(r => setTimeout(r, 500));
+        fs.rmSync(state, { recursive: true, force: true });
+    }
+});
