@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What waiting costs the real game: wake-ups a second and share of a core at
-# the title and while aiming, without and with a sound server (a null sink of
-# pulseaudio, when it is installed), and the time from exec to the first
-# picture on the display, full screen and in a window.
+# the title, while aiming and with a key held, without and with a sound
+# server (a null sink of pulseaudio, when it is installed), and the time from
+# exec to the first picture on the display, full screen and in a window.
 #
 #   bench/idle_bench.sh GAME PROBE [SECONDS]
 #
@@ -104,6 +104,11 @@ run() {
     "$probe" text battle >"$work/aiming.txt" 2>/dev/null || true
     grep -q "Winkel" "$work/aiming.txt" || echo "($label: the aiming panel is not on the screen)"
     watch_state "$game_pid" "$label, aiming"
+    # Blue's key held down: its repeats, each drawn.
+    xdotool keydown w
+    sleep 1
+    watch_state "$game_pid" "$label, holding a key"
+    xdotool keyup w
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
 }

@@ -87,10 +87,7 @@ public:
     }
     // F1, the end of the match or the page going: the guests are told once.
     void leave() {
-        if (host_ && !left_) {
-            host_->leave();
-            page::hostClosed();
-        }
+        if (host_ && !left_) host_->leave();
         left_ = true;
     }
 
@@ -136,6 +133,7 @@ int main() {
         // F1 or the end of the match.
     }
     host.leave();
+    page::hostEnded();
     page::onPageClosing({});
     removeOutput(&host);
     removeInputSource(&host);

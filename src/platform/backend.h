@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_repeat.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -96,12 +97,15 @@ public:
     virtual void takeInput(const Wait& wait) = 0;
     // Ends a takeInput in progress, or the next one, at once. Any thread may call it.
     virtual void wake() {}
+    // How held keys repeat: the system's setting where it tells one. Read
+    // by installBackend.
+    virtual RepeatTiming keyRepeat() { return {}; }
     virtual int runShellCommand(std::string_view command) = 0;
 };
 
 // Installs the backend the console runs on and gives the console a fresh
-// state: screen, key buffer and traps, music, random generator, no input
-// sources and no outputs besides the backend.
+// state: screen, key buffer and traps, music, random generator, no held
+// keys, no input sources and no outputs besides the backend.
 void installBackend(Backend* backend);
 // The installed backend; without one the run ends (ProgramEnd "no backend").
 Backend& backend();
@@ -112,6 +116,13 @@ void addInputSource(InputSource* source);
 void removeInputSource(InputSource* source);
 void addOutput(Output* output);
 void removeOutput(Output* output);
+
+// The keys held down, on the console's clock: a backend reports each key
+// (its own name for it) going down with the text it types, going up, and
+// the focus lost (releaseAll); the console types the text at once and its
+// repeats as it does an input source's keys, before the sources' own. Its
+// game pads and touch buttons are held keys too.
+KeyRepeater& heldKeys();
 
 // Ends the wait in progress (or the next) so that the console pumps its
 // input sources; for a source fed from another thread. Any thread may call it.

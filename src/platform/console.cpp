@@ -25,6 +25,7 @@ ConsoleState& console() { return state(); }
 void installBackend(Backend* b) {
     state() = ConsoleState{};
     state().backend = b;
+    if (b != nullptr) state().heldKeys.setTiming(b->keyRepeat());
 }
 
 Backend& backend() {
@@ -33,6 +34,8 @@ Backend& backend() {
     if (state().backend == nullptr) throw ProgramEnd{"no backend"};
     return *state().backend;
 }
+
+KeyRepeater& heldKeys() { return state().heldKeys; }
 
 void addInputSource(InputSource* source) {
     if (source != nullptr) state().sources.push_back(source);

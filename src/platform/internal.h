@@ -57,6 +57,7 @@ constexpr std::uint64_t kRandomStart = 0x546F6C6D61726B21ull;  // a fixed seed b
 // The whole state of the console; installBackend replaces it.
 struct ConsoleState {
     Backend* backend = nullptr;
+    KeyRepeater heldKeys{};
     std::vector<InputSource*> sources;
     std::vector<Output*> outputs;
     Screen screen = freshScreen();

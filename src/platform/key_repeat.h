@@ -1,7 +1,8 @@
 // Held keys that repeat on their own. The system repeats only the key
 // pressed last, which would let one player's held key take the repeat from
-// the other's; so the backends report only presses and releases, and every
-// held key repeats here independently, on the console's clock.
+// the other's; so the backends report only presses and releases (to the
+// console's repeater, heldKeys() in backend.h), and every held key repeats
+// here independently, on the console's clock.
 #pragma once
 
 #include <string>

@@ -31,13 +31,15 @@ constexpr double kFollowOnSeconds = 0.004;
 constexpr double kLongestSound = 86400;
 
 void pumpSources(double now) {
+    // The held keys are the backend's own keys: their repeats come first.
+    console().heldKeys.pump(now);
     // A copy: a source may remove itself while it types.
     const std::vector<InputSource*> sources = console().sources;
     for (InputSource* source : sources) source->pump(now);
 }
 
 double nextKeyDue(double now) {
-    double due = kForever;
+    double due = console().heldKeys.nextKeyDue(now);
     for (InputSource* source : console().sources) due = std::min(due, source->nextKeyDue(now));
     return due;
 }

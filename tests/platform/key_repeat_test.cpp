@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/key_repeat.h"
@@ -149,6 +150,56 @@ TEST_F(KeyRepeatTest, UnusableTimingsBecomeTheUsualOnes) {
         EXPECT_EQ(got.delay, c.expected.delay);
         EXPECT_EQ(got.interval, c.expected.interval);
     }
+}
+
+// The console's own held keys, on a backend that tells its system's timing.
+struct RepeatingBackend : HeadlessBackend {
+    RepeatTiming keyRepeat() override { return {0.25, 0.1}; }
+};
+
+struct HeldKeysTest : ::testing::Test {
+    RepeatingBackend backend;
+    void SetUp() override { installBackend(&backend); }
+    void TearDown() override { installBackend(nullptr); }
+    std::string nextKey() {
+        for (;;) {
+            std::string key = inkey();
+            if (!key.empty()) return key;
+        }
+    }
+};
+
+TEST_F(HeldKeysTest, AKeyHeldRepeatsThroughTheConsolesWaitsAtTheBackendsTiming) {
+    const double start = backend.now();
+    heldKeys().press("KeyW", "w", start);
+    // Typed at once, then the waits end at each repeat: the clock jumps there.
+    EXPECT_EQ(nextKey(), "w");
+    EXPECT_EQ(backend.now(), start);
+    EXPECT_EQ(nextKey(), "w");
+    EXPECT_NEAR(backend.now(), start + 0.25, 1e-9);
+    EXPECT_EQ(nextKey(), "w");
+    EXPECT_NEAR(backend.now(), start + 0.35, 1e-9);
+    // Released, nothing more comes: the run ends as a script's does.
+    heldKeys().release("KeyW");
+    EXPECT_THROW(nextKey(), ProgramEnd);
+}
+
+TEST_F(HeldKeysTest, ARepeatEndsASleepAsAPressDoes) {
+    const double start = backend.now();
+    heldKeys().press("Numpad9", "9", start);
+    EXPECT_EQ(inkey(), "9");
+    sleepFor(2);
+    EXPECT_NEAR(backend.now(), start + 0.25, 1e-9);
+    EXPECT_EQ(inkey(), "9");
+}
+
+TEST_F(HeldKeysTest, ANewBackendFindsNoKeyHeld) {
+    heldKeys().press("KeyW", "w", backend.now());
+    HeadlessBackend other;
+    installBackend(&other);
+    EXPECT_FALSE(heldKeys().holding());
+    EXPECT_EQ(heldKeys().timing().delay, RepeatTiming{}.delay);
+    EXPECT_EQ(bufferedKeys(), 0);
 }
 
 }  // namespace

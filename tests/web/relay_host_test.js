@@ -3,8 +3,8 @@
 // page B opens it and plays red. Red leaving and coming back shows on A;
 // blue's keys typed on A and red's on B play the README's match (score
 // maximum 1) to its end as at one keyboard; B's last picture equals A's
-// exactly and B hears
-// that the host has left. A page served without the relay (index.html#host)
+// exactly and B hears that the host has left, as a guest does at once when
+// its host's page closes. A page served without the relay (index.html#host)
 // says that hosting needs it and plays at one keyboard.
 'use strict';
 
@@ -145,6 +145,11 @@ run(async () => {
         await press(a, ['x', 'n', ...'Anna', 'Enter', ...'Bert', 'Enter', '1', 'Enter', 'Enter', 'Enter']);
         await b.waitForFunction(() => window.tolmarkGuest.screen && window.tolmarkGuest.screen.mode === 2, null,
             { timeout: 30000 });
+        // Blue's key and blue's key menu from red count for nothing: had they
+        // passed, blue's aim would be another and the match would not end as
+        // at one keyboard.
+        for (const key of ['w', 'F11']) await b.keyboard.press(key);
+        await new Promise(r => setTimeout(r, 500));
         await press(a, [...'wwwwwwwwwawwwwwww', 'Space']);
         for (const key of '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ')) await b.keyboard.press(key);
         // The winner's message waits for a key; a key before it changes nothing.
@@ -162,6 +167,21 @@ run(async () => {
         assert.equal(await b.evaluate(() => window.tolmarkGuest.screen.mode), 2);
         assert.deepEqual(await b.evaluate(() => window.tolmarkGuest.drops), { malformed: 0, outOfOrder: 0, other: 0 });
 
+        // Closing the hosting page tells its guest at once, long before the
+        // guest would miss the host's heartbeats (5 s).
+        const d = await browser.newPage();
+        watch(d, 'second host');
+        await d.goto(`http://127.0.0.1:${port}/#host`);
+        await d.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
+        const e = await browser.newPage();
+        watch(e, 'second guest');
+        await e.goto(await d.evaluate(() => tolmarkHost.link()));
+        await e.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
+        await waitForLine(d, /^red has joined$/, 'red joined the second room');
+        await d.close({ runBeforeUnload: true });
+        await e.waitForFunction(() => window.tolmarkGuest.status().startsWith('the host has left'), null,
+            { timeout: 2500 });
+
         // Without the relay: the line says so, and the game runs at this keyboard.
         plain = (await serve(webDir, { down: false, refused: [] })).server;
         const c = await browser.newPage();
@@ -174,6 +194,11 @@ run(async () => {
         const title = await pictureOf(c);
         await c.keyboard.press('x');
         await c.waitForFunction(t => document.getElementById('screen').height !== 480, title, { timeout: 30000 });
+        // From a file: address nothing can be hosted, and the button says why.
+        const f = await browser.newPage();
+        await f.goto(`file://${path.join(webDir, 'index.html')}`);
+        await f.click('#host-friend');
+        await waitForLine(f, /^Hosting needs the relay: start it with make relay/, 'a file: address');
         assert.deepEqual(problems, []);
     } finally {
         if (browser) await browser.close();

@@ -39,7 +39,7 @@ SdlEvents::SdlEvents(SdlWindow& window, const SdlClock& clock) : window_(window)
     SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
-    repeater_.setTiming(systemKeyRepeat(window.handle()));
+    keyRepeat_ = systemKeyRepeat(window.handle());
 }
 
 void SdlEvents::startPads() {
@@ -70,7 +70,7 @@ void SdlEvents::handle(const SDL_Event& event) {
             // The keys' releases go elsewhere now.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 pads_.releaseAll();
-                repeater_.releaseAll();
+                heldKeys().releaseAll();
             }
             window_.needRedraw();
             break;
@@ -79,7 +79,7 @@ void SdlEvents::handle(const SDL_Event& event) {
             window_.deviceLost();
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
-        case SDL_KEYUP: repeater_.release(std::to_string(event.key.keysym.scancode)); break;
+        case SDL_KEYUP: heldKeys().release(std::to_string(event.key.keysym.scancode)); break;
         case SDL_TEXTINPUT: handleText(event.text); break;
         case SDL_CONTROLLERDEVICEADDED: padArrived(event.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: padLeft(event.cdevice.which); break;
@@ -116,7 +116,7 @@ void SdlEvents::handleKeyDown(const SDL_KeyboardEvent& event) {
         return;
     }
     if (textRepeatsKeyDown(event.keysym)) textToSkip_ = key;
-    repeater_.press(id, key, clock_.now());
+    heldKeys().press(id, key, clock_.now());
 }
 
 void SdlEvents::handleText(const SDL_TextInputEvent& event) {
@@ -130,7 +130,7 @@ void SdlEvents::handleText(const SDL_TextInputEvent& event) {
     // The text of a key press repeats with the key; text from elsewhere (an
     // input method's word) is typed once.
     if (!id.empty() && keys.size() == 1) {
-        repeater_.press(id, keys, clock_.now());
+        heldKeys().press(id, keys, clock_.now());
         return;
     }
     for (char c : keys) deliverKey(std::string(1, c));
@@ -161,7 +161,6 @@ void SdlEvents::take() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     if (windowLost()) throw ProgramEnd{"window closed"};
-    repeater_.pump(clock_.now());
 }
 
 void SdlEvents::waitFor(double seconds) {

@@ -1,5 +1,5 @@
 // The window's events and keys: key presses, text and game pads' buttons
-// become the console's key texts (every held key repeating on its own), the
+// become the console's held keys (each repeating on its own there), the
 // window's own events go to the window, and the wait for the next event.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/gamepads.h"
 #include "platform/key_repeat.h"
 #include "platform/sdl/clock.h"
@@ -23,14 +24,13 @@ public:
     // Starts looking for game pads (some tens of milliseconds of looking for
     // devices, so not before the first frame).
     void startPads();
-    // Takes every pending event and types the key repeats due; closing the
-    // window throws ProgramEnd.
+    // Takes every pending event; closing the window throws ProgramEnd.
     void take();
     // Blocks for at most seconds (infinity: no limit) until an event comes
     // (a key, the window, wake()), then takes every pending event.
     void waitFor(double seconds);
-    // The console time of the next key repeat (infinity: no key is held).
-    double nextRepeat(double now) { return repeater_.nextKeyDue(now); }
+    // How the system repeats held keys, as it said when the window opened.
+    RepeatTiming keyRepeat() const { return keyRepeat_; }
 
     // Any thread may call it: the wait in progress, or the next, ends.
     void wake();
@@ -50,15 +50,16 @@ private:
     Uint32 wakeEvent_ = 0;  // the event type of wake(); 0 when SDL had none left
     bool woken_ = false;
     bool padsStarted_ = false;
-    // Every held key repeats on its own; the system's repeats are dropped.
-    KeyRepeater repeater_;
+    // Every held key repeats on its own in the console; the system's
+    // repeats are dropped.
+    RepeatTiming keyRepeat_;
     // The keypad digit just delivered, whose text input is a repeat.
     std::string textToSkip_;
     // The text input after a system repeat of a key belongs to that repeat.
     bool skipText_ = false;
     // The key just pressed whose text input gives its key text.
     std::string awaitingText_;
-    // Game pads by SDL's instance number; their buttons type through the repeater.
-    Gamepads pads_{repeater_};
+    // Game pads by SDL's instance number; their buttons are held keys too.
+    Gamepads pads_{heldKeys()};
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };

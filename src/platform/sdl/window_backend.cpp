@@ -15,9 +15,6 @@ namespace {
 // Closer than this to a deadline the wait sleeps precisely instead of on events
 // (their timeout counts whole milliseconds).
 constexpr double kFineSleepSeconds = 0.002;
-// A held key whose repeat waits for room in the key buffer is looked at
-// again this often.
-constexpr double kRepeatRetrySeconds = 0.010;
 
 }  // namespace
 
@@ -71,11 +68,8 @@ void SdlBackend::takeInput(const Wait& wait) {
     for (;;) {
         const double t = now();
         if (keyCame() || !(t < until)) return;
-        // Back in time for the next key repeat (soon, while the buffer is too
-        // full to take one), and to close the audio device once it falls idle.
-        double repeat = events_.nextRepeat(t);
-        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
-        const double left = std::min({until, repeat, t + audio_.closeWhenIdle()}) - t;
+        // Back in time to close the audio device once it falls idle.
+        const double left = std::min(until, t + audio_.closeWhenIdle()) - t;
         if (left <= kFineSleepSeconds) {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::max(left, 0.0002)));
             events_.take();

@@ -30,6 +30,7 @@ public:
     double secondsSinceMidnight() override;
     void takeInput(const Wait& wait) override;
     void wake() override { events_.wake(); }
+    RepeatTiming keyRepeat() override { return events_.keyRepeat(); }
     void frame(const Frame& frame) override;
     void sound(const Sound& sound) override;
     void modeChanged(ScreenMode) override { window_.needRedraw(); }

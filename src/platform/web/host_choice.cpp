@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include "platform/backend.h"
+
 // clang-format off
-EM_JS(int, tolmark_host_asked, (), {
+EM_JS(int, tolmark_host_asked_before, (), {
     return typeof tolmarkHost === 'object' && tolmarkHost.asked() ? 1 : 0;
 });
 
@@ -17,8 +19,8 @@ EM_JS(void, tolmark_host_status, (const char* line), {
     if (typeof tolmarkHost === 'object') tolmarkHost.status(UTF8ToString(line));
 });
 
-EM_JS(void, tolmark_host_closed, (), {
-    if (typeof tolmarkHost === 'object') tolmarkHost.closed();
+EM_JS(void, tolmark_host_ended, (), {
+    if (typeof tolmarkHost === 'object') tolmarkHost.ended();
 });
 
 EM_JS(void, tolmark_watch_page_closing, (), {
@@ -29,14 +31,30 @@ EM_JS(void, tolmark_watch_page_closing, (), {
 namespace page {
 
 namespace {
+// The page's script says when the player asks; an ask from before the
+// program ran is looked up once.
+bool asked = false;
+bool lookedBefore = false;
+bool ended = false;
 std::function<void()> closing;
 bool watching = false;
+}  // namespace
+
+bool hostAsked() {
+    if (!lookedBefore) {
+        lookedBefore = true;
+        asked = asked || tolmark_host_asked_before() != 0;
+    }
+    return asked && !ended;
 }
 
-bool hostAsked() { return tolmark_host_asked() != 0; }
 void hostOpening(const std::string& room) { tolmark_host_opening(room.c_str()); }
 void hostStatus(const std::string& line) { tolmark_host_status(line.c_str()); }
-void hostClosed() { tolmark_host_closed(); }
+
+void hostEnded() {
+    ended = true;
+    tolmark_host_ended();
+}
 
 void onPageClosing(std::function<void()> leave) {
     if (!watching) tolmark_watch_page_closing();
@@ -45,6 +63,13 @@ void onPageClosing(std::function<void()> leave) {
 }
 
 }  // namespace page
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tolmark_ask_host() {
+    // After the game has ended there is no console to wake.
+    if (page::ended) return;
+    page::asked = true;
+    wakeConsole();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tolmark_page_closing() {
     if (page::closing) page::closing();

@@ -14,8 +14,9 @@ bool hostAsked();
 void hostOpening(const std::string& room);
 // A line about the room for the player ("red has joined").
 void hostStatus(const std::string& line);
-// The host has left the room (the guests were told).
-void hostClosed();
+// The game has ended: the room, if there was one, is closed (the guests were
+// told), and hosting can no longer be asked for.
+void hostEnded();
 // Called when the page goes (closed, reloaded, left), while it still can
 // send; an empty function stops it.
 void onPageClosing(std::function<void()> leave);

@@ -21,10 +21,6 @@
 
 namespace {
 
-// A held key whose repeat waits for room in the key buffer is looked at
-// again this often.
-constexpr double kRepeatRetrySeconds = 0.010;
-
 std::uint32_t rgba(const Rgb& c) {
     // Little-endian memory: R, G, B, A in that order, as ImageData wants them.
     return 0xFF000000u | static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.r;
@@ -58,14 +54,13 @@ private:
     // Where the last sound ended, on the console's clock and the audio context's.
     double lastEnd_ = -1;
     double lastAudioEnd_ = -1;
-    // Every held key repeats on its own; the browser's repeats are dropped.
-    // Browsers tell no repeat rate, so it is the usual one.
-    KeyRepeater repeater_;
+    // Every held key repeats on its own in the console; the browser's
+    // repeats are dropped. Browsers tell no repeat rate, so it is the usual one.
     bool woken_ = false;
-    Gamepads pads_{repeater_};
+    Gamepads pads_{heldKeys()};
     PagePads pagePads_{pads_};
-    // The page's touch buttons: held keys of the same repeater.
-    PageTouch touch_{repeater_};
+    // The page's touch buttons: held keys as well.
+    PageTouch touch_{heldKeys()};
 };
 
 WebBackend::WebBackend() {
@@ -93,15 +88,15 @@ std::string heldKeyId(const EmscriptenKeyboardEvent& event) {
     return event.code[0] != '\0' ? std::string(event.code) : std::string("key:") + event.key;
 }
 
-EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void* self) {
-    static_cast<WebBackend*>(self)->repeater_.release(heldKeyId(*event));
+EM_BOOL WebBackend::onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+    heldKeys().release(heldKeyId(*event));
     return EM_FALSE;
 }
 
 EM_BOOL WebBackend::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     // The keys' releases go elsewhere now.
     static_cast<WebBackend*>(self)->pads_.releaseAll();
-    static_cast<WebBackend*>(self)->repeater_.releaseAll();
+    heldKeys().releaseAll();
     return EM_FALSE;
 }
 
@@ -118,9 +113,9 @@ bool WebBackend::takeKey(const EmscriptenKeyboardEvent& event) {
     const std::string text = keyForPageKey(key);
     if (text.empty()) return false;
     // The browser's repeats are taken (its own action stays stopped) but
-    // typed by the repeater instead.
+    // typed by the console's held keys instead.
     if (event.repeat != 0) return true;
-    repeater_.press(heldKeyId(event), text, now());
+    heldKeys().press(heldKeyId(event), text, now());
     page::wake();
     return true;
 }
@@ -142,7 +137,6 @@ void WebBackend::takeInput(const Wait& wait) {
     if (wait.kind == Waiting::Poll) {
         page::wait(0);
         pagePads_.read(now());
-        repeater_.pump(now());
         touch_.update();
         return;
     }
@@ -150,15 +144,10 @@ void WebBackend::takeInput(const Wait& wait) {
     for (;;) {
         const double t = now();
         if (keyPresses() != pressesBefore || hotKeyWaiting() || woken_ || !(t < until)) break;
-        // Back in time for the next key repeat (soon, while the buffer is too
-        // full to take one).
-        double repeat = repeater_.nextKeyDue(t);
-        if (repeat <= t) repeat = t + kRepeatRetrySeconds;
-        const double left = std::min(until, repeat) - t;
+        const double left = until - t;
         // Keys and wakeConsole end it early.
         page::wait(std::isinf(left) ? -1 : left * 1000.0);
         pagePads_.read(now());
-        repeater_.pump(now());
         touch_.update();
     }
     woken_ = false;
