@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -105,7 +106,7 @@ public:
 
 // Installs the backend the console runs on and gives the console a fresh
 // state: screen, key buffer and traps, music, random generator, no held
-// keys, no input sources and no outputs besides the backend.
+// keys, no input sources, no outputs besides the backend and no key filter.
 void installBackend(Backend* backend);
 // The installed backend; without one the run ends (ProgramEnd "no backend").
 Backend& backend();
@@ -116,6 +117,16 @@ void addInputSource(InputSource* source);
 void removeInputSource(InputSource* source);
 void addOutput(Output* output);
 void removeOutput(Output* output);
+
+// Says whether a key may reach the game: `from` is the input source typing it,
+// nullptr for the backend's own input (its keyboard, pads, held keys'
+// repeats). A refused key is as if it had never been pressed: no buffer
+// holds it, no hot-key trap remembers it, it is not counted among
+// keyPresses, so it ends no wait for a key or a press.
+using KeyFilter = std::function<bool(const InputSource* from, std::string_view key)>;
+// One filter at a time; with none (the start, and after installBackend) every key passes.
+void setKeyFilter(KeyFilter filter);
+void clearKeyFilter();
 
 // The keys held down, on the console's clock: a backend reports each key
 // (its own name for it) going down with the text it types, going up, and

@@ -28,6 +28,10 @@ struct Keyboard {
     std::array<Trap, 3> traps{{{scan::F1, {}}, {scan::F11, {}}, {scan::F12, {}}}};
     int deferred = 0;
     std::uint64_t presses = 0;
+    std::uint64_t refused = 0;  // by the key filter
+    KeyFilter filter;
+    // The input source whose pump is typing, nullptr for the backend's own input.
+    const InputSource* typing = nullptr;
 };
 
 // What was last handed to the outputs, and the moments the present rule counts from.

@@ -30,6 +30,11 @@ bool due(const Trap& trap) { return armed(trap) && trap.remembered && !trap.held
 void deliverKey(std::string_view key) {
     Keyboard& keyboard = keyboardOf();
     if (key.empty()) return;
+    // Before the traps: a refused hot key must not act either.
+    if (keyboard.filter && !keyboard.filter(keyboard.typing, key)) {
+        ++keyboard.refused;
+        return;
+    }
     for (Trap& trap : keyboard.traps) {
         if (armed(trap) && key == extendedKey(trap.scanCode)) {
             trap.remembered = true;
@@ -51,6 +56,12 @@ bool hotKeyWaiting() {
 }
 
 std::uint64_t keyPresses() { return keyboardOf().presses; }
+
+std::uint64_t refusedKeys() { return keyboardOf().refused; }
+
+void setKeyFilter(KeyFilter filter) { keyboardOf().filter = std::move(filter); }
+
+void clearKeyFilter() { keyboardOf().filter = nullptr; }
 
 int bufferedKeys() { return static_cast<int>(keyboardOf().buffer.size()); }
 

@@ -24,8 +24,9 @@ inline std::string extendedKey(char scanCode) { return std::string{'\0', scanCod
 
 constexpr int kKeyBufferSize = 16;
 
-// A key from the outside world: an armed hot key is consumed and remembered,
-// any other key goes into the buffer (dropped when the buffer is full).
+// A key from the outside world: one the key filter refuses is dropped, an
+// armed hot key is consumed and remembered, any other key goes into the
+// buffer (dropped when the buffer is full).
 void deliverKey(std::string_view key);
 // A key is buffered, or an armed hot key that is not held is remembered.
 bool keyWaiting();
@@ -35,5 +36,7 @@ bool hotKeyWaiting();
 // so far, those dropped from a full buffer included: a wait that a press
 // ends watches it.
 std::uint64_t keyPresses();
+// How many keys the key filter (backend.h) has refused so far.
+std::uint64_t refusedKeys();
 // Keys in the buffer.
 int bufferedKeys();

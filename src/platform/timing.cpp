@@ -33,9 +33,18 @@ constexpr double kLongestSound = 86400;
 void pumpSources(double now) {
     // The held keys are the backend's own keys: their repeats come first.
     console().heldKeys.pump(now);
+    // The key filter is told which source types; back to the backend's own
+    // input afterwards, also when a pump throws.
+    struct Typing {
+        const InputSource*& typing = console().keyboard.typing;
+        ~Typing() { typing = nullptr; }
+    } typing;
     // A copy: a source may remove itself while it types.
     const std::vector<InputSource*> sources = console().sources;
-    for (InputSource* source : sources) source->pump(now);
+    for (InputSource* source : sources) {
+        typing.typing = source;
+        source->pump(now);
+    }
 }
 
 double nextKeyDue(double now) {

@@ -1,7 +1,8 @@
 // A match over a relay of our own: the host runs the game headless, red
 // plays from a guest of its own, and the guest's screen equals the host's
 // after every picture. Red's keys come only from the guest, and of them only
-// red's own pass; a spectator's keys count for nothing.
+// red's own pass; the host's own keys steer only blue; a spectator's keys
+// count for nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,20 +24,25 @@
 #include "net/room_code.h"
 #include "net/websocket/relay_socket.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "support/online_host.h"
 #include "support/relay_process.h"
 
 namespace {
 
 
-// A guest on a thread of its own: it joins, shows the host's pictures and,
-// once the battle screen is up, types its keys.
+// A guest on a thread of its own: it joins, shows the host's pictures,
+// closes red's key menu when it shows it and, once the battle screen is up,
+// types its keys.
 class GuestThread {
 public:
     struct Plan {
         std::vector<std::string> keys;
         // Leave (F1) this many pictures after typing (the flight), and come back.
         int leaveAfterFlightFrames = -1;
+        // Typed once the screen shows this picture (red's key menu).
+        std::vector<std::uint8_t> menuPicture;
+        std::vector<std::string> menuKeys;
     };
     GuestThread(const net::RelayAddress& relay, std::string room, net::PeerId id, Plan plan)
         : relay_(relay), room_(std::move(room)), id_(id), plan_(std::move(plan)), thread_([this] { run(); }) {}
@@ -91,7 +97,7 @@ private:
     void run() {
         net::GuestSession session(id_);
         connect(session);
-        bool typed = false;
+        bool typed = false, menuTyped = false;
         int flightFrames = 0;
         std::uint32_t lastId = 0;
         while (!stop_) {
@@ -99,6 +105,11 @@ private:
             net::GuestOut out;
             while (auto m = socket_->receive()) session.received(*m, realSeconds(), out);
             session.tick(realSeconds(), out);
+            if (!menuTyped && session.welcomed() && !plan_.menuPicture.empty() &&
+                session.screen().pixels == plan_.menuPicture) {
+                for (const std::string& k : plan_.menuKeys) session.key(k, out);
+                menuTyped = true;
+            }
             if (!typed && session.welcomed() && session.screen().mode == BattleScreen) {
                 for (const std::string& k : plan_.keys) session.key(k, out);
                 typed = true;
@@ -151,17 +162,46 @@ private:
     std::thread thread_;
 };
 
+void replaceOnce(std::string& text, const std::string& what, const std::string& with) {
+    const std::size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what;
+    text.replace(at, what.size(), with);
+}
+
+const std::string kMenus = "wait 2\nsnap key-menu\nkey Enter\nwait 2\nkey Enter\nwait 2\n# Blue";
+const std::string kBlueAim = "key w w w w w w w w w a w w w w w w w Space\n";
+const std::string kRedAim = "key 9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0\n";
+
+// The README's match at one keyboard, with a picture of red's key menu.
 std::string matchScript() {
     std::ifstream in(std::string(TOLMARK_SOURCE_DIR) + "/docs/screenshots/match.script");
     std::stringstream text;
     text << in.rdbuf();
     std::string script = text.str();
-    // One hit wins the match; the winner's message then waits for a key.
-    script.replace(script.find("type 3\n"), 7, "type 1\n");
-    return script + "wait 20\nkey x\n";
+    // One hit wins the match; the winner's message then waits for a key (blue's).
+    replaceOnce(script, "type 3\n", "type 1\n");
+    // Red's menu is closed the moment it first waits for a key, as red's
+    // guest does it over the relay: right after the second's pause that
+    // closes blue's menu (a key typed at the very end of that pause would end
+    // the pause instead). Blue's menu closes a second later for it, so that
+    // the round starts when it does in the README's match.
+    replaceOnce(script, kMenus, "wait 3\nsnap key-menu\nkey Enter\nwait 1.000001\nsnap red-menu\nkey Enter\nwait 2\n# Blue");
+    return script + "wait 20\nkey w\n";
 }
 
-const std::string kRedAim = "key 9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0\n";
+// The host's keyboard in a match over the relay: red's key menu and red's
+// aim are the guest's. The host tries to type in red's key menu as it shows
+// (before red can), and, once red has aimed, to aim for red and to open
+// red's menu; with F1 it ends the match while blue aims.
+const std::vector<std::string> kHostTriesRedsMenu = {std::string(keyText::Down), "q", std::string(keyText::Enter)};
+const std::vector<std::string> kHostTriesRedsAim = {"9", "5", extendedKey(scan::F12), "0"};
+std::string hostScript(bool endsWithF1) {
+    std::string script = matchScript();
+    replaceOnce(script, kRedAim, "");
+    replaceOnce(script, "snap red-menu\nkey Enter\n", "");
+    replaceOnce(script, kBlueAim, "key 9 5 F12 0\n" + (endsWithF1 ? "key w w a F1\n" : kBlueAim));
+    return script;
+}
 
 std::vector<std::string> redKeysOf(const std::string& line) {
     std::vector<std::string> keys;
@@ -174,6 +214,7 @@ struct Case {
     const char* what;
     int leaveAfterFlightFrames;
     bool spectator;
+    bool hostPressesF1 = false;  // while aiming
     // Through the relay over TLS (wss://), its own certificate trusted.
     bool tls = false;
 };
@@ -193,6 +234,7 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
     // The same match at one keyboard, for what the host's must end as.
     const HeadlessRun reference = runHeadless(matchScript());
     ASSERT_EQ(reference.endReason, "endProgram");
+    const bool f1 = GetParam().hostPressesF1;
 
     std::string error;
     auto hostSocket = net::openRelaySocket(address, "/room/" + room + "/host", 10, error);
@@ -202,19 +244,28 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
     // Red tries blue's keys and blue's menu first: the side rule refuses them.
     std::vector<std::string> keys = {"w", "w", " ", extendedKey(scan::F11)};
     for (const std::string& k : redKeysOf(kRedAim)) keys.push_back(k);
-    GuestThread red(address, room, 1001, {keys, GetParam().leaveAfterFlightFrames});
+    const std::vector<std::string> menuKeys = {std::string(keyText::Enter)};
+    GuestThread red(address, room, 1001,
+                    {keys, GetParam().leaveAfterFlightFrames, reference.snap("red-menu").screen.pixels, menuKeys});
     std::unique_ptr<GuestThread> spectator;
     if (GetParam().spectator) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        spectator = std::make_unique<GuestThread>(address, room, 2002, GuestThread::Plan{{"0", "5", "8"}, -1});
+        spectator = std::make_unique<GuestThread>(address, room, 2002, GuestThread::Plan{{"0", "5", "8"}, -1, {}, {}});
     }
 
-    OnlineHost host(*hostSocket, static_cast<int>(keys.size()));
+    const int redKeys = static_cast<int>(menuKeys.size() + keys.size());
+    OnlineHost host(*hostSocket, redKeys);
     int framesCompared = 0, framesDiffering = 0, notCaughtUp = 0;
     // After each picture: red's guest shows it too. Red away (its own F1,
     // then the same link again): the host waits here, still answering, so
     // that red comes back mid-flight.
+    bool triedRedsMenu = false;
     host.afterFrame = [&](const std::vector<std::uint8_t>& pixels) {
+        if (!triedRedsMenu && game.menuPlayer == 2 && screen().mode == TextScreen) {
+            // Keys of the host's own keyboard, as the window's come.
+            for (const std::string& k : kHostTriesRedsMenu) deliverKey(k);
+            triedRedsMenu = true;
+        }
         if (!host.host.redPresent() && !red.away()) return;
         for (const double until = realSeconds() + 10;;) {
             if (red.waitForFrame(host.host.frameId(), 0.02) == GuestThread::Shown::Yes) break;
@@ -222,15 +273,13 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
                 ++notCaughtUp;
                 return;
             }
-            host.pump();
+            host.takeMessages();
         }
         ++framesCompared;
         if (red.screen().pixels != pixels) ++framesDiffering;
     };
-    std::string script = matchScript();
-    script.replace(script.find(kRedAim), kRedAim.size(), "");
-    loadScript(parseScript(script), host);
-    installBackend(&host);
+    loadScript(parseScript(hostScript(f1)), host);
+    host.install(true);
     game = GameState{};
     std::string endReason;
     try {
@@ -241,19 +290,35 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
     const GameState hostEnd = game;
     const std::vector<std::uint8_t> hostPixels = screen().pixels;
     host.leave();
+    const std::uint64_t hostRefused = refusedKeys();
+    installBackend(nullptr);
 
-    EXPECT_EQ(host.typed, static_cast<int>(keys.size()) - 4);
+    EXPECT_EQ(host.typed, redKeys - 4);
     EXPECT_EQ(host.refused, 4);
-    EXPECT_GT(framesCompared, 100);
-    EXPECT_EQ(framesDiffering, 0);
+    EXPECT_TRUE(triedRedsMenu);
+    // And the README's "x" during the flight, no key of blue's (none when F1 ended it).
+    EXPECT_EQ(hostRefused, kHostTriesRedsMenu.size() + kHostTriesRedsAim.size() + (f1 ? 0 : 1));
     EXPECT_EQ(notCaughtUp, 0);
-    // The match went as at one keyboard.
-    const GameState& expected = reference.snap("end").state;
-    EXPECT_EQ(hostEnd.score, expected.score);
-    EXPECT_EQ(hostEnd.shotAngle, expected.shotAngle);
-    EXPECT_EQ(hostEnd.speed, expected.speed);
-    EXPECT_EQ(hostEnd.fortressHit, expected.fortressHit);
-    EXPECT_EQ(hostPixels, reference.snap("end").screen.pixels);
+    EXPECT_EQ(framesDiffering, 0);
+    if (f1) {
+        // F1 on the host ends the match there and then, for both.
+        EXPECT_EQ(endReason, "endProgram");
+        EXPECT_EQ(hostEnd.score, GameState{}.score);
+        EXPECT_EQ(hostEnd.ready[Right], 1);
+        EXPECT_EQ(hostEnd.ready[Left], 0);
+    } else {
+        EXPECT_GT(framesCompared, 100);
+        // The match went as at one keyboard.
+        const GameState& expected = reference.snap("end").state;
+        EXPECT_EQ(endReason, "endProgram");
+        EXPECT_EQ(hostEnd.score, expected.score);
+        EXPECT_EQ(hostEnd.shotAngle, expected.shotAngle);
+        EXPECT_EQ(hostEnd.speed, expected.speed);
+        EXPECT_EQ(hostEnd.fortressHit, expected.fortressHit);
+        for (Side side : {Left, Right})
+            for (int k = 1; k <= 6; ++k) EXPECT_EQ(hostEnd.keyBindings[side][k], expected.keyBindings[side][k]);
+        EXPECT_EQ(hostPixels, reference.snap("end").screen.pixels);
+    }
 
     std::vector<std::string> expectedStatus = {"red has joined"};
     if (GetParam().leaveAfterFlightFrames >= 0) {
@@ -277,7 +342,9 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OnlineMatch,
                          ::testing::Values(Case{"plain", -1, false}, Case{"leaving mid-flight", 70, false},
-                                           Case{"with a spectator", -1, true}, Case{"leaving mid-flight over TLS", 70, false, true}),
+                                           Case{"with a spectator", -1, true},
+                                           Case{"the host presses F1", -1, false, true},
+                                           Case{"leaving mid-flight over TLS", 70, false, false, true}),
                          [](const ::testing::TestParamInfo<Case>& param) {
                              std::string name = param.param.what;
                              for (char& c : name)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/match_setup.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -57,6 +59,50 @@ TEST(SideRule, EachSideSteersOnlyItself) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyPassesSideRule(c.from, c.key, c.mode, *c.state), c.passes) << c.what;
+}
+
+// A source that types nothing: only its identity counts.
+struct Silent : InputSource {
+    double nextKeyDue(double) override { return 0; }
+    void pump(double) override {}
+};
+
+TEST(HostKeyFilter, RedsKeysPassAndEveryOtherKeyIsBlues) {
+    HeadlessBackend headless;
+    installBackend(&headless);
+    game = withDefaultKeys();
+    Silent host, repeats;
+    bool typingRed = false;
+    const KeyFilter filter = hostKeyFilter(typingRed);
+    struct Case {
+        const char* what;
+        bool red;
+        const InputSource* from;
+        std::string key;
+        ScreenMode mode;
+        int menuPlayer;
+        bool passes;
+    } cases[] = {
+        {"red's own, judged already", true, &host, "a", BattleScreen, 2, true},
+        {"the host aims blue", false, nullptr, "a", BattleScreen, 2, true},
+        {"the host cannot aim red", false, nullptr, "5", BattleScreen, 2, false},
+        {"nor from the source red's keys come through", false, &host, "5", BattleScreen, 2, false},
+        {"nor with its held key's repeats", false, &repeats, "5", BattleScreen, 2, false},
+        {"the host cannot open red's menu", false, nullptr, extendedKey(scan::F12), BattleScreen, 2, false},
+        {"red opens its menu", true, &host, extendedKey(scan::F12), BattleScreen, 2, true},
+        {"the host's F1", false, nullptr, extendedKey(scan::F1), BattleScreen, 2, true},
+        {"the host cannot type in red's menu", false, nullptr, "q", TextScreen, 2, false},
+        {"the host types in its own menu", false, nullptr, "q", TextScreen, 1, true},
+        {"the host answers the questions", false, nullptr, "J", TextScreen, 0, true},
+    };
+    for (const Case& c : cases) {
+        setScreenMode(c.mode);
+        game.menuPlayer = static_cast<std::int16_t>(c.menuPlayer);
+        typingRed = c.red;
+        EXPECT_EQ(filter(c.from, c.key), c.passes) << c.what;
+    }
+    installBackend(nullptr);
+    game = GameState{};
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -136,6 +138,96 @@ TEST_F(PluggedIn, InstallingABackendForgetsSourcesAndOutputs) {
     setScreenMode(BattleScreen);
     EXPECT_THROW(nextKey(), ProgramEnd);
     EXPECT_TRUE(recorder.log.empty());
+}
+
+// The key filter: each key is put to it with the source that types it.
+class Filtered : public PluggedIn {
+protected:
+    void SetUp() override {
+        PluggedIn::SetUp();
+        setKeyFilter([this](const InputSource* from, std::string_view key) {
+            seen.emplace_back(from, std::string(key));
+            return key.find('-') == std::string_view::npos;  // "-" marks a key to refuse
+        });
+    }
+    std::vector<std::pair<const InputSource*, std::string>> seen;
+};
+
+TEST_F(Filtered, EachKeyIsJudgedWithItsSourceAndOnlyPassedKeysArrive) {
+    headless.addWait(2);
+    headless.addKey("s");
+    headless.addKey("-");
+    headless.addKey("t");
+    TimedKeys keys({{1, "x"}, {1, "-"}, {3, "y"}});
+    addInputSource(&keys);
+    std::string got;
+    for (int i = 0; i < 4; ++i) got += nextKey();
+    EXPECT_EQ(got, "xsty");
+    const std::vector<std::pair<const InputSource*, std::string>> want{
+        {&keys, "x"}, {&keys, "-"}, {nullptr, "s"}, {nullptr, "-"}, {nullptr, "t"}, {&keys, "y"}};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(refusedKeys(), 2u);
+}
+
+TEST_F(Filtered, ARefusedKeyEndsNoSleepAndIsNoPress) {
+    TimedKeys keys({{1, "-"}, {3, "k"}});
+    addInputSource(&keys);
+    const std::uint64_t presses = keyPresses();
+    sleepFor(5);
+    EXPECT_DOUBLE_EQ(headless.now(), 3);
+    EXPECT_EQ(keyPresses(), presses + 1);
+    EXPECT_EQ(inkey(), "k");
+}
+
+TEST_F(Filtered, ARefusedScriptKeyEndsNoSleepEither) {
+    headless.addWait(1);
+    headless.addKey("-");
+    headless.addWait(1);
+    headless.addKey("k");
+    sleepFor(5);
+    EXPECT_DOUBLE_EQ(headless.now(), 2);
+    EXPECT_EQ(inkey(), "k");
+}
+
+TEST_F(Filtered, ARefusedHotKeyIsNeitherRememberedNorRun) {
+    int ran = 0;
+    enableHotKey(HotKey::F12, [&] { ++ran; });
+    setKeyFilter([](const InputSource* from, std::string_view key) { return from != nullptr || key != extendedKey(scan::F12); });
+    headless.addKey(extendedKey(scan::F12));
+    headless.addKey("a");
+    TimedKeys keys({{5, extendedKey(scan::F12)}, {6, "b"}});
+    addInputSource(&keys);
+    EXPECT_EQ(nextKey(), "a");
+    EXPECT_FALSE(hotKeyWaiting());
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(nextKey(), "b");
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(Filtered, ARefusedKeyDuringMusicHoldsBackNoKeyAfterIt) {
+    // A trapped hot key holds the script's next keys back until the music
+    // ends; a refused key is no hot key.
+    std::vector<double> typedAt;
+    headless.onKey = [&](const std::string&) { typedAt.push_back(headless.now()); };
+    headless.addWait(0.5);
+    headless.addKey("-");
+    headless.addWait(0.5);
+    headless.addKey("m");
+    playMusic("l1 p");  // two seconds of rest
+    EXPECT_EQ(typedAt, (std::vector<double>{0.5, 1.0}));
+    EXPECT_EQ(inkey(), "m");
+}
+
+TEST_F(Filtered, ClearingOrANewBackendLetsEveryKeyPass) {
+    clearKeyFilter();
+    deliverKey("-");
+    EXPECT_EQ(inkey(), "-");
+    setKeyFilter([](const InputSource*, std::string_view) { return false; });
+    HeadlessBackend fresh;
+    installBackend(&fresh);
+    deliverKey("-");
+    EXPECT_EQ(inkey(), "-");
+    EXPECT_EQ(refusedKeys(), 0u);
 }
 
 }  // namespace

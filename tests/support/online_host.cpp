@@ -1,6 +1,7 @@
 #include "support/online_host.h"
 
 #include <chrono>
+#include <limits>
 
 #include "app/online/side_rule.h"
 #include "platform/keyboard.h"
@@ -14,8 +15,20 @@ double realSeconds() {
 OnlineHost::OnlineHost(net::RelaySocket& socket, int redKeys)
     : HeadlessBackend(43200, 600), socket_(socket), redKeysToCome_(redKeys) {}
 
+OnlineHost::~OnlineHost() {
+    if (sideRuleForHost_) clearKeyFilter();
+    removeInputSource(this);
+}
+
+void OnlineHost::install(bool sideRuleForHost) {
+    installBackend(this);
+    addInputSource(this);
+    sideRuleForHost_ = sideRuleForHost;
+    if (sideRuleForHost) setKeyFilter(hostKeyFilter(typingRed_));
+}
+
 void OnlineHost::frame(const Frame& f) {
-    pump();
+    takeMessages();
     // The guests have a frame that did not change already.
     if (!f.changed) return;
     const Screen& s = f.screen;
@@ -34,16 +47,36 @@ void OnlineHost::sound(const Sound& sound) {
 }
 
 void OnlineHost::takeInput(const Wait& wait) {
-    pump();
-    if (wait.kind == Waiting::Key) {
-        // Aiming waits for red: its keys come from the guest in real time.
-        for (double until = realSeconds() + 30; waitingForRed() && !keyWaiting() && realSeconds() < until;) {
+    takeMessages();
+    if (wait.kind == Waiting::Key && !keyDueNow()) {
+        // Red's turn: its keys come from the guest in real time.
+        for (double until = realSeconds() + 30; waitingForRed() && passed_.empty() && realSeconds() < until;) {
             socket_.waitForMessage(0.01);
-            pump();
+            takeMessages();
         }
-        if (keyWaiting()) return;
+        // The console types it as the wait ends.
+        if (mayTypeRed()) return;
     }
     HeadlessBackend::takeInput(wait);
+}
+
+double OnlineHost::nextKeyDue(double now) {
+    return mayTypeRed() ? now : std::numeric_limits<double>::infinity();
+}
+
+void OnlineHost::pump(double) {
+    while (mayTypeRed()) {
+        const std::string key = passed_.front();
+        passed_.pop_front();
+        if (keyPassesSideRule(Right, key, mode_, game)) {
+            typingRed_ = true;
+            deliverKey(key);
+            typingRed_ = false;
+            ++typed;
+        } else {
+            ++refused;
+        }
+    }
 }
 
 void OnlineHost::leave() {
@@ -53,8 +86,13 @@ void OnlineHost::leave() {
 }
 
 bool OnlineHost::waitingForRed() const {
-    return mode_ == BattleScreen && game.ready[Right] == 0 && typed + refused < redKeysToCome_;
+    if (typed + refused >= redKeysToCome_) return false;
+    if (mode_ == BattleScreen) return game.ready[Right] == 0;
+    // Red's key menu is red's to close once the host cannot type in it.
+    return sideRuleForHost_ && mode_ == TextScreen && game.menuPlayer == 2;
 }
+
+bool OnlineHost::mayTypeRed() const { return !passed_.empty() && !keyWaiting() && !keyDueNow(); }
 
 void OnlineHost::publish(net::HostOut& out) {
     for (auto& m : out.publish) socket_.send(std::move(m));
@@ -65,20 +103,10 @@ void OnlineHost::publish(net::HostOut& out) {
     out.status.clear();
 }
 
-void OnlineHost::pump() {
+void OnlineHost::takeMessages() {
     net::HostOut out;
     while (auto m = socket_.receive()) host.received(*m, realSeconds(), out);
     host.tick(realSeconds(), out);
     passed_.insert(passed_.end(), out.redKeys.begin(), out.redKeys.end());
-    while (!passed_.empty() && !keyWaiting()) {
-        const std::string key = passed_.front();
-        passed_.pop_front();
-        if (keyPassesSideRule(Right, key, mode_, game)) {
-            deliverKey(key);
-            ++typed;
-        } else {
-            ++refused;
-        }
-    }
     publish(out);
 }

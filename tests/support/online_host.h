@@ -1,8 +1,10 @@
 // The headless console as the host of a match over a relay, for the tests:
-// it publishes every picture and sound, and types red's keys that pass the
-// side rule, one at a time as a keyboard would (a burst from the network
-// would overflow the game's key buffer). While red's aim is awaited it waits
-// in real time for red's keys.
+// it publishes every picture and sound, and as an input source types red's
+// keys that pass the side rule, one at a time as a keyboard would (a burst
+// from the network would overflow the game's key buffer). While red's aim
+// (or red's key menu, when the host's own keys obey the side rule) is
+// awaited it waits in real time for red's keys; the script's keys due at
+// that moment come first.
 #pragma once
 
 #include <deque>
@@ -16,17 +18,28 @@
 
 double realSeconds();
 
-class OnlineHost : public HeadlessBackend {
+class OnlineHost : public HeadlessBackend, public InputSource {
 public:
-    // redKeys: how many keys red will send for its aim.
+    // redKeys: how many keys red will send.
     OnlineHost(net::RelaySocket& socket, int redKeys);
+    ~OnlineHost() override;
+    OnlineHost(const OnlineHost&) = delete;
+    OnlineHost& operator=(const OnlineHost&) = delete;
+
+    // Installs it as the console's backend and red's input source; with
+    // sideRuleForHost the script's keys (the host's keyboard) must pass as
+    // blue's, as in the window's host.
+    void install(bool sideRuleForHost);
 
     void frame(const Frame& f) override;
     void sound(const Sound& sound) override;
     void takeInput(const Wait& wait) override;
+    double nextKeyDue(double now) override;
+    // Types red's keys that were let through, while the game has none waiting.
+    void pump(double now) override;
 
-    // Takes the guests' messages, types what of red's may be typed now.
-    void pump();
+    // Takes the guests' messages and keeps red's keys that may be typed.
+    void takeMessages();
     void leave();
 
     net::HostSession host;
@@ -38,10 +51,13 @@ public:
 
 private:
     bool waitingForRed() const;
+    bool mayTypeRed() const;
     void publish(net::HostOut& out);
 
     net::RelaySocket& socket_;
     int redKeysToCome_;
+    bool sideRuleForHost_ = false;
+    bool typingRed_ = false;
     std::deque<std::string> passed_;
     ScreenMode mode_ = TextScreen;
 };

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     OnlineHost host(*socket, redKeys);
     for (double until = realSeconds() + 60; !host.host.redPresent() && realSeconds() < until;) {
         socket->waitForMessage(0.05);
-        host.pump();
+        host.takeMessages();
     }
     if (!host.host.redPresent()) {
         std::fprintf(stderr, "online_host_probe: red did not join\n");
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     script.replace(script.find(redAim), redAim.size(), "");
     script += "wait 20\nkey x\n";
     loadScript(parseScript(script), host);
-    installBackend(&host);
+    host.install(false);
     game = GameState{};
     try {
         runGame();
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
     for (double until = realSeconds() + 1; realSeconds() < until;) {
         socket->waitForMessage(0.05);
-        host.pump();
+        host.takeMessages();
     }
     host.leave();
     socket->close(2);

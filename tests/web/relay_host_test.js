@@ -1,11 +1,12 @@
 // Two pages play a match through a relay of the test's own that also
 // serves them: page A hosts (its button) and shows its invite link,
 // page B opens it and plays red. Red leaving and coming back shows on A;
-// blue's keys typed on A and red's on B play the README's match (score
-// maximum 1) to its end as at one keyboard; B's last picture equals A's
-// exactly and B hears that the host has left, as a guest does at once when
-// its host's page closes. A page served without the relay (index.html#host)
-// says that hosting needs it and plays at one keyboard.
+// blue's keys typed on A and red's on B (red's key menu too: A's keyboard
+// steers only blue) play the README's match (score maximum 1) to its end as
+// at one keyboard; B's last picture equals A's exactly and B hears that the
+// host has left, as a guest does at once when its host's page closes. A page
+// served without the relay (index.html#host) says that hosting needs it and
+// plays at one keyboard.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -95,7 +96,8 @@ run(async () => {
     // The same match at one keyboard.
     const source = process.env.TOLMARK_SOURCE_DIR;
     const script = fs.readFileSync(path.join(source, 'docs/screenshots/match.script'), 'utf8')
-        .replace(/^type 3$/m, 'type 1') + 'wait 20\nkey x\n';
+        .replace(/^type 3$/m, 'type 1')
+        .replace(/^(snap key-menu\nkey Enter\nwait 2\n)(key Enter)$/m, '$1snap red-menu\n$2') + 'wait 20\nkey x\n';
     const expected = headlessRun('relay-host', script);
     const state = fs.mkdtempSync(path.join(os.tmpdir(), 'tolmark-relay-host-'));
     fs.chmodSync(state, 0o711);
@@ -142,7 +144,13 @@ run(async () => {
         await waitForLine(a, /^red is back$/, 'red came back');
 
         // The README's match at one score: blue's keys on A, red's on B.
-        await press(a, ['x', 'n', ...'Anna', 'Enter', ...'Bert', 'Enter', '1', 'Enter', 'Enter', 'Enter']);
+        await press(a, ['x', 'n', ...'Anna', 'Enter', ...'Bert', 'Enter', '1', 'Enter', 'Enter']);
+        // Red closes its own key menu once it shows.
+        for (const until = Date.now() + 30000; await differences(b, path.join(expected, 'red-menu.png')) !== 0;) {
+            assert.ok(Date.now() < until, 'the guest never showed red\'s key menu');
+            await new Promise(r => setTimeout(r, 100));
+        }
+        await b.keyboard.press('Enter');
         await b.waitForFunction(() => window.tolmarkGuest.screen && window.tolmarkGuest.screen.mode === 2, null,
             { timeout: 30000 });
         // Blue's key and blue's key menu from red count for nothing: had they
@@ -152,10 +160,11 @@ run(async () => {
         await new Promise(r => setTimeout(r, 500));
         await press(a, [...'wwwwwwwwwawwwwwww', 'Space']);
         for (const key of '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ')) await b.keyboard.press(key);
-        // The winner's message waits for a key; a key before it changes nothing.
+        // The winner's message waits for a key of blue's (the battle takes no
+        // other from A); blue confirming again before it changes nothing.
         for (const until = Date.now() + 60000; Date.now() < until;) {
             if (await b.evaluate(() => window.tolmarkGuest.status().startsWith('the host has left'))) break;
-            await a.keyboard.press('x');
+            await a.keyboard.press('Space');
             await new Promise(r => setTimeout(r, 1000));
         }
         assert.ok(await b.evaluate(() => window.tolmarkGuest.status().startsWith('the host has left')),

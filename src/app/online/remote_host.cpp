@@ -7,7 +7,11 @@
 #include "state/game_state.h"
 
 RemoteHost::RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status)
-    : socket_(std::move(socket)), status_(std::move(status)) {}
+    : socket_(std::move(socket)), status_(std::move(status)) {
+    setKeyFilter(hostKeyFilter(typingRed_));
+}
+
+RemoteHost::~RemoteHost() { clearKeyFilter(); }
 
 double RemoteHost::nextKeyDue(double now) {
     if (!passed_.empty() && bufferedKeys() == 0) return now;
@@ -26,7 +30,9 @@ void RemoteHost::pump(double now) {
         const std::string key = passed_.front();
         passed_.pop_front();
         if (keyPassesSideRule(Right, key, mode_, game)) {
+            typingRed_ = true;
             deliverKey(key);
+            typingRed_ = false;
             ++typed_;
         } else {
             ++refused_;
@@ -56,6 +62,7 @@ void RemoteHost::leave() {
     host_.leave(out);
     publish(out);
     socket_->close(2);
+    clearKeyFilter();
 }
 
 void RemoteHost::publish(net::HostOut& out) {

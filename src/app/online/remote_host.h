@@ -1,7 +1,8 @@
 // The host of a match over a relay (the window's and the page's): an output
 // that publishes every picture and sound to the room, and an input source
-// that types red's keys that pass the side rule. The socket only wakes the
-// console; all else runs on the game's thread.
+// that types red's keys that pass the side rule. While it hosts, every other
+// key (the host's own keyboard) must pass the side rule as blue's. The
+// socket only wakes the console; all else runs on the game's thread.
 #pragma once
 
 #include <deque>
@@ -16,7 +17,11 @@
 class RemoteHost : public InputSource, public Output {
 public:
     // `status` gets each line for the player ("red has joined" …).
+    // Sets the console's key filter; create it once the backend is installed.
     RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status);
+    ~RemoteHost() override;
+    RemoteHost(const RemoteHost&) = delete;
+    RemoteHost& operator=(const RemoteHost&) = delete;
 
     double nextKeyDue(double now) override;
     void pump(double now) override;
@@ -24,7 +29,7 @@ public:
     void sound(const Sound& sound) override;
     void modeChanged(ScreenMode mode) override { mode_ = mode; }
 
-    // Tells the guests the host has gone, and closes.
+    // Tells the guests the host has gone, closes, and lifts the key filter.
     void leave();
 
     int typed() const { return typed_; }
@@ -39,4 +44,5 @@ private:
     std::deque<std::string> passed_;
     ScreenMode mode_ = TextScreen;
     int typed_ = 0, refused_ = 0;
+    bool typingRed_ = false;  // the key filter lets red's keys pass while it is set
 };

@@ -2,6 +2,7 @@
 
 #include "controls/aim_input.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 
 bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const GameState& state) {
     if (key == extendedKey(scan::F1)) return from == Left;
@@ -16,4 +17,10 @@ bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const
     // and on the title, the questions.
     if (mode == TextScreen && state.menuPlayer != 0) return sideOfPlayer(state.menuPlayer) == from;
     return true;
+}
+
+KeyFilter hostKeyFilter(const bool& typingRed) {
+    return [&typingRed](const InputSource*, std::string_view key) {
+        return typingRed || keyPassesSideRule(Left, std::string(key), screen().mode, game);
+    };
 }

@@ -8,7 +8,16 @@
 
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "state/game_state.h"
 
 bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const GameState& state);
+
+// The console's key filter while a match is hosted: a key typed while
+// `typingRed` is set is red's, judged already by the host that types it
+// (which may itself be pumped by another input source, so the flag tells
+// rather than the source); every other key comes from the host's own side
+// (its keyboard, held keys' repeats, pads, a script) and must pass as
+// blue's, on the screen the game shows now. The flag must outlive the filter.
+KeyFilter hostKeyFilter(const bool& typingRed);

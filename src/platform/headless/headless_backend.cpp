@@ -65,13 +65,14 @@ void HeadlessBackend::advanceTo(double t, bool untilKey, bool hotKeyHoldsBack) {
     } else {
         // A pending key holds back the next one: the game has not taken it yet.
         // So does a hot key, which music only remembers until it returns: a
-        // trapped key is the one that leaves the count of presses as it was.
+        // trapped key is the one that leaves the count of presses as it was
+        // without being refused by the key filter.
         bool hotKeyPressed = false;
         while (!hotKeyPressed && !keyWaiting() && !items_.empty() && nextDue() <= t) {
             setClock(nextDue());
-            const std::uint64_t presses = keyPresses();
+            const std::uint64_t presses = keyPresses(), refused = refusedKeys();
             deliverNext();
-            hotKeyPressed = hotKeyHoldsBack && keyPresses() == presses;
+            hotKeyPressed = hotKeyHoldsBack && keyPresses() == presses && refusedKeys() == refused;
         }
     }
     // Waiting without end and nothing more can come: the script is done.

@@ -58,6 +58,8 @@ public:
     // last key), in order: the driver takes them at the end.
     std::vector<std::string> remainingSnaps() const;
     bool scriptDone() const;
+    // The script's next key is due now: a player at this keyboard is typing.
+    bool keyDueNow() const { return !items_.empty() && nextDue() <= clock_; }
     // Virtual seconds since the start of the run.
     double clock() const { return clock_; }
 

@@ -1,8 +1,10 @@
 // The real window as the host of a match over a relay started by the test:
 // a headless guest joins with the printed invite, sees the host's pictures,
 // types a key that the host's game takes, leaves and comes back, and hears
-// of the host's leaving. An unreachable relay ends the host with one line;
-// over TLS the invite is https:// and a certificate not trusted is refused.
+// of the host's leaving. The host's own keyboard (xdotool) cannot open red's
+// key menu, and its F1 ends the match for both. An unreachable relay ends
+// the host with one line; over TLS the invite is https:// and a certificate
+// not trusted is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -225,6 +227,35 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
         EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
         EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
     }
+    EXPECT_EQ(host.exitStatus(20), 0);
+}
+
+TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    Host host({"--window", "--host", "--relay", relay.url()});
+    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
+    ASSERT_NE(invite, "");
+    const std::string room = invite.substr(invite.size() - 22);
+    Guest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
+    ASSERT_TRUE(red.socket);
+    ASSERT_TRUE(red.until([&] { return red.session.screen().mode == TitleScreen; }, 30));
+    EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+    // F12 from the host's keyboard would open red's key menu on the text
+    // screen at once; refused, the title stays until a key that passes
+    // (Enter) ends it.
+    const std::string keys = "xdotool search --sync --name Tolmark windowfocus --sync key --delay 100 ";
+    ASSERT_EQ(std::system((keys + "F12").c_str()), 0);
+    EXPECT_FALSE(red.until([&] { return red.session.screen().mode != TitleScreen; }, 3));
+    ASSERT_EQ(std::system((keys + "Return").c_str()), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 20));
+    // F1 on the host's keyboard ends the match for both (the window has the
+    // focus already, and is gone before xdotool could look for it again).
+    ASSERT_EQ(std::system("xdotool key F1"), 0);
+    EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
+    EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
     EXPECT_EQ(host.exitStatus(20), 0);
 }
 
