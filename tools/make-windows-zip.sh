@@ -2,7 +2,8 @@
 # The Windows download: BUILD/tolmark-VERSION-windows-x86_64.zip with
 # tolmark.exe, a README.txt for Windows players, the game's licence and the
 # licences of everything linked into the program (its font, SDL2, the
-# mingw-w64 runtime and winpthreads, GCC's runtime libraries). The same
+# mingw-w64 runtime and winpthreads, GCC's runtime libraries, Boost's Asio and
+# Beast). The same
 # files give the same zip: fixed times, a fixed order.
 #   make-windows-zip.sh BUILD      (after make windows; BUILD holds tolmark.exe and sdl2/)
 set -euo pipefail
@@ -15,7 +16,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 sdl_licence=$(ls "$build"/sdl2/source/libsdl2-*/LICENSE.txt 2>/dev/null | head -n1)
 mingw_copyright=/usr/share/doc/mingw-w64-common/copyright
 gcc_copyright=/usr/share/doc/gcc-mingw-w64-base/copyright
-for file in "$sdl_licence" "$mingw_copyright" "$gcc_copyright"; do
+boost_copyright=/usr/share/doc/libboost1.74-dev/copyright
+for file in "$sdl_licence" "$mingw_copyright" "$gcc_copyright" "$boost_copyright"; do
     [ -f "$file" ] || { echo "make-windows-zip.sh: licence text ${file:-of SDL2} is missing" >&2; exit 1; }
 done
 
@@ -35,6 +37,10 @@ crlf <"$mingw_copyright" >"$stage/licenses/mingw-w64.txt"
 awk -v RS= -v ORS='\n\n' '/^Files:[^\n]*winpthreads/ || /^License: (expat|BSD-3-clause)\n/' "$mingw_copyright" |
     crlf >"$stage/licenses/winpthreads.txt"
 crlf <"$gcc_copyright" >"$stage/licenses/gcc-runtime.txt"
+# Of Boost's long list only its name and its one licence, which all of Asio
+# and Beast are under.
+{ sed -n '/^Upstream-/p' "$boost_copyright"; echo; awk -v RS= '/^License: BSL-1.0\n/' "$boost_copyright"; } |
+    crlf >"$stage/licenses/boost.txt"
 
 zip=$build/tolmark-$version-windows-x86_64.zip
 rm -f "$zip"

@@ -74,6 +74,21 @@ int answer(const std::string& text, const char* what) {
     return 1;
 }
 
+#ifdef TOLMARK_REMOTE_PLAY
+// The invite and a relay's failure: in the terminal the program was started
+// from; on Windows, started without one (Explorer, a shortcut), in a box,
+// whose text Ctrl+C copies.
+void tell(const std::string& text, bool toError) {
+#ifdef _WIN32
+    if (!outputVisible(toError)) {
+        showInBox(text, toError);
+        return;
+    }
+#endif
+    (toError ? std::cerr : std::cout) << text << std::flush;
+}
+#endif
+
 // What stays open to the end of the run. main holds it, outside its
 // handlers, so that a failure leaves (leaveNow) with the window still open
 // rather than tearing it down on the way.
@@ -112,15 +127,15 @@ int play(int argc, char** argv, Run& run) {
         std::string error, room;
         socket = openHostSocket(line.relay, room, error);
         if (!socket) {
-            std::cerr << error << "\n";
+            tell(error + "\n", true);
             return 1;
         }
-        std::cout << inviteText(line.relay, room) << std::flush;
+        tell(inviteText(line.relay, room), false);
     } else if (!line.join.empty()) {
         std::string error;
         socket = openGuestSocket(line.relay, line.join, error);
         if (!socket) {
-            std::cerr << error << "\n";
+            tell(error + "\n", true);
             return 1;
         }
     }

@@ -95,11 +95,7 @@ TEST(CommandLine, HelpNamesEveryOptionTheKeysAndTheManual) {
     for (const char* word : {"--window", "--fullscreen", "--help", "--version", "--computer[=LEVEL]",
                              "--computer-side=SIDE", "F1", "F11", "F12", "Alt+Enter", "a s d w e", "5 8 2 9 3 0",
                              "top row", "man 6 tolmark", "man -l data/tolmark.6", "Game pads", "D-pad", "shoulder",
-                             "Start"
-#ifndef _WIN32
-                             , "--host", "--relay"
-#endif
-                            }) {
+                             "Start", "--host", "--join", "--relay"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     // Short enough for one terminal screen, no line wider than 80 columns.

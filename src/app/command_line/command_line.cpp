@@ -182,9 +182,7 @@ std::string usageText() {
            "  --window                  start in a window\n"
            "  --computer[=LEVEL]        the computer plays red, LEVEL 1 to 5 (3 by default)\n"
            "  --computer-side=SIDE      it plays blue, red or both (watch a whole match)\n"
-#ifndef _WIN32
            "  --host, --join INVITE     play over a relay, as blue or as red (--relay URL)\n"
-#endif
            "  --help, --version         show this help, or the version, and leave\n"
            "\n"
            "Keys: blue aims with a s d w e and Space, red with 5 8 2 9 3 0 on the keypad\n"

@@ -20,6 +20,7 @@ run --help
 [ "$status" = 0 ] || fail "--help: status $status ($(cat "$work/err"))"
 grep -q '^Usage: tolmark' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 grep -q 'README.txt' "$work/out" || fail "--help does not point to README.txt"
+grep -q -- '--host, --join' "$work/out" || fail "--help does not name online play"
 run --version
 [ "$status" = 0 ] || fail "--version: status $status"
 grep -Eq '^tolmark [0-9]+\.[0-9]+\.[0-9]+' "$work/out" || fail "--version printed: $(cat "$work/out")"
@@ -45,6 +46,15 @@ poll 60 box_appears || fail "--version started without a console showed no messa
 grep -q '^tolmark ' "$work/out" && fail "--version without a console wrote to wine's output"
 close_box
 poll 60 sh -c '! xdotool search --onlyvisible --name "^Tolmark$"' || fail "the message box did not close with Enter"
+
+# Online play started so: the relay that cannot be reached is told in a box.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+(cd "$work" && timeout 60 wine rundll32 shell32.dll,ShellExec_RunDLL "$windows_path" --window --host \
+    --relay "ws://127.0.0.1:$port" >"$work/out" 2>"$work/err") || fail "rundll32 could not start the program: $(cat "$work/err")"
+poll 60 box_appears || fail "--host without a console and without its relay showed no message box"
+grep -q 'cannot reach' "$work/out" "$work/err" && fail "the relay's failure without a console went to wine's output"
+close_box
+poll 60 sh -c '! xdotool search --onlyvisible --name "^Tolmark$"' || fail "the relay's message box did not close with Enter"
 
 # A driver asked for that cannot start: the box and stderr name it, not a
 # value of a later lookup.

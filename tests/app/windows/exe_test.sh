@@ -17,7 +17,8 @@ grep -q "^Subsystem.*(Windows GUI)" <<<"$headers" || fail "not a GUI program: $(
 
 # Windows' own DLLs; a runtime DLL (libstdc++-6, libwinpthread-1, SDL2) would
 # have to be shipped beside the program.
-system_dlls=" advapi32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 user32 version winmm "
+# bcrypt (random room codes) and ws2_32 (sockets) are Windows' own since Vista.
+system_dlls=" advapi32 bcrypt gdi32 imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 user32 version winmm ws2_32 "
 dlls=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
 [ -n "$dlls" ] || fail "no imported DLLs listed"
 for dll in $dlls; do

@@ -36,3 +36,13 @@ if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND)
       LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 900)
   endforeach()
 endif()
+
+# tolmark.exe as the host of a match over a relay that the test starts.
+if(TARGET tolmark AND NOT TOLMARK_SANITIZE AND X11_FOUND AND TOLMARK_ONLINE)
+  add_executable(wine_host_tests ${windows_dir}/wine_host_test.cpp)
+  target_link_libraries(wine_host_tests PRIVATE tolmark_test_support GTest::gtest_main)
+  add_test(NAME windows_online COMMAND bash ${windows_dir}/wine_host_test.sh $<TARGET_FILE:wine_host_tests>)
+  set_tests_properties(windows_online PROPERTIES
+    ENVIRONMENT "${wine_env}" FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix
+    LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

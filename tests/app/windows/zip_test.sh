@@ -25,14 +25,14 @@ cmp -s "$zip" "$tmp/first.zip" || fail "the zip made a second time differs"
 mkdir "$tmp/out"
 (cd "$tmp/out" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
 listed=$(cd "$tmp/out" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-wanted="./LICENSE.txt ./README.txt ./licenses/SDL2.txt ./licenses/font.txt ./licenses/gcc-runtime.txt \
+wanted="./LICENSE.txt ./README.txt ./licenses/SDL2.txt ./licenses/boost.txt ./licenses/font.txt ./licenses/gcc-runtime.txt \
 ./licenses/mingw-w64.txt ./licenses/winpthreads.txt ./tolmark.exe "
 [ "$listed" = "$wanted" ] || fail "the zip holds: $listed; wanted: $wanted"
 cmp -s "$tmp/out/tolmark.exe" "$EXE" || fail "the zip's tolmark.exe is not the one built"
 
 readme=$tmp/out/README.txt
 for word in "Version $version" F1 F11 F12 Alt+Enter Space "--window" "--help" SmartScreen "More info" "Run anyway" \
-    "top row" Winkel; do
+    "top row" Winkel "--host" "--join"; do
     grep -q -F -- "$word" "$readme" || fail "README.txt does not mention $word"
 done
 # Windows line ends throughout, so that every Notepad shows the lines.
@@ -50,6 +50,7 @@ licenses/SDL2.txt|Sam Lantinga
 licenses/mingw-w64.txt|the mingw-w64 project
 licenses/winpthreads.txt|winpthreads
 licenses/gcc-runtime.txt|GCC RUNTIME LIBRARY EXCEPTION
+licenses/boost.txt|Boost Software License - Version 1.0
 LICENCES
 # The game's licence is the project's own.
 diff -q <(tr -d '\r' <"$tmp/out/LICENSE.txt") "$source_dir/LICENSE" >/dev/null || fail "LICENSE.txt is not the project's LICENSE"
