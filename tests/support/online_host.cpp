@@ -51,9 +51,13 @@ void OnlineHost::takeInput(const Wait& wait) {
     if (wait.kind == Waiting::Key && !keyDueNow()) {
         // Red's turn: its keys come from the guest in real time.
         for (double until = realSeconds() + 30; waitingForRed() && passed_.empty() && realSeconds() < until;) {
+            redAwaited = !host.redPresent()       ? RedAwaited::Nothing
+                         : mode_ == BattleScreen ? RedAwaited::Aim
+                                                 : RedAwaited::Menu;
             socket_.waitForMessage(0.01);
             takeMessages();
         }
+        redAwaited = RedAwaited::Nothing;
         // The console types it as the wait ends.
         if (mayTypeRed()) return;
     }

@@ -7,6 +7,7 @@
 // that moment come first.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -48,6 +49,9 @@ public:
     std::vector<std::string> status;
     int typed = 0, refused = 0;
     bool backInFlight = false;  // "red is back" came during a flight
+    // What of red's the game waits for, red being there (read from other threads).
+    enum class RedAwaited { Nothing, Menu, Aim };
+    std::atomic<RedAwaited> redAwaited{RedAwaited::Nothing};
 
 private:
     bool waitingForRed() const;

@@ -57,36 +57,54 @@ void runGuest(std::unique_ptr<net::RelaySocket> socket, std::function<void(const
         out = net::GuestOut{};
     };
     flush();
-    for (;;) {
-        sleepFor(0.01);
-        while (bufferedKeys() > 0) {
-            const std::string key = inkey();
-            if (key == extendedKey(scan::F1)) {
-                // This guest leaves; the match goes on without it.
-                session.leave(out);
-                flush();
-                socket->close(2);
-                removeInputSource(&woken);
-                return;
-            }
-            if (!session.hostGone()) session.key(key, out);
-        }
-        while (auto m = socket->receive()) session.received(*m, backend().now(), out);
-        session.tick(backend().now(), out);
+    const auto leave = [&] {
+        session.leave(out);
         flush();
-        const net::RemoteScreen& remote = session.screen();
-        if (remote.id != 0 && remote.id != shown && !session.hostGone()) {
-            if (remote.mode != mode || shown == 0) {
-                mode = remote.mode;
-                backend().modeChanged(mode);
+        socket->close(2);
+        removeInputSource(&woken);
+    };
+    bool relayLost = false;
+    try {
+        for (;;) {
+            sleepFor(0.01);
+            while (bufferedKeys() > 0) {
+                const std::string key = inkey();
+                if (key == extendedKey(scan::F1)) {
+                    // This guest leaves; the match goes on without it.
+                    leave();
+                    return;
+                }
+                if (!session.hostGone() && !relayLost) session.key(key, out);
             }
-            Screen picture;
-            picture.mode = remote.mode;
-            picture.width = remote.width;
-            picture.height = remote.height;
-            const std::vector<bool> all(static_cast<std::size_t>(remote.height), true);
-            backend().frame(Frame{picture, remote.pixels, all, true, backend().now()});
-            shown = remote.id;
+            // What came before the connection ended is still taken.
+            const bool ended = socket->ended();
+            while (auto m = socket->receive()) session.received(*m, backend().now(), out);
+            if (ended && !relayLost) {
+                relayLost = true;
+                if (!session.hostGone()) out.status.push_back("the connection to the relay was lost");
+            }
+            // Without the relay the host's silence says nothing more.
+            if (!relayLost) session.tick(backend().now(), out);
+            flush();
+            const net::RemoteScreen& remote = session.screen();
+            if (remote.id != 0 && remote.id != shown && !session.hostGone()) {
+                if (remote.mode != mode || shown == 0) {
+                    mode = remote.mode;
+                    backend().modeChanged(mode);
+                }
+                Screen picture;
+                picture.mode = remote.mode;
+                picture.width = remote.width;
+                picture.height = remote.height;
+                const std::vector<bool> all(static_cast<std::size_t>(remote.height), true);
+                backend().frame(Frame{picture, remote.pixels, all, true, backend().now()});
+                shown = remote.id;
+            }
         }
+    } catch (const ProgramEnd&) {
+        // The window closed: leave as F1 does, so that red's seat is free at
+        // once rather than after the host's wait for a silent guest.
+        leave();
+        throw;
     }
 }

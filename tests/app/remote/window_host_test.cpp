@@ -4,17 +4,35 @@
 // of the host's leaving. The host's own keyboard (xdotool) cannot open red's
 // key menu, and its F1 ends the match for both. An unreachable relay ends
 // the host with one line; over TLS the invite is https:// and a certificate
-// not trusted is refused.
+// not trusted is refused. And the real window as the guest: keys typed into
+// it with xdotool play red on a headless host, it shows the host's picture
+// (read back from the X server), and F1, the window closed and the relay
+// gone each end it cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/headless/driver.h"
+#include "app/headless/script.h"
+#include "app/headless/snapshot.h"
+#include "game/start_up.h"
+#include "net/host_session.h"
+#include "net/room_code.h"
 #include "net/websocket/relay_socket.h"
+#include "platform/keyboard.h"
+#include "state/game_state.h"
+#include "support/online_host.h"
 #include "support/program_run.h"
 #include "support/relay_guest.h"
 #include "support/relay_process.h"
@@ -174,3 +192,196 @@ TEST(WindowGuest, JoinsOverTlsWithTheHttpsInvite) {
     EXPECT_EQ(guest.exitStatus(20), 0);
 }
 #endif
+
+namespace {
+
+std::string probe() {
+    const char* p = std::getenv("TOLMARK_SDL_PROBE");
+    return p ? p : "";
+}
+
+// Why the window guest cannot be looked at from outside here; empty when it can.
+std::string noOutsideLook() {
+    if (!std::getenv("DISPLAY")) return "no display";
+    if (probe().empty()) return "no sdl_probe (X11 development files missing)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        return "xdotool is not installed (tools/install-deps.sh installs it)";
+    return "";
+}
+
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Keys (xdotool's names) typed into the game's window (its title may carry
+// a status), as a player would: the window has the focus first.
+bool typeIntoWindow(const std::string& keys) {
+    return shell("w=$(xdotool search --name '^Tolmark' | head -n1) && [ -n \"$w\" ] && "
+                 "xdotool windowfocus --sync \"$w\" && xdotool key --delay 60 " + keys);
+}
+
+// The README's match up to red's aim, red's key menu closed as soon as it
+// waits for a key (by the host's script where `redsMenu` is set).
+std::string toRedsAim(bool redsMenu) {
+    std::ifstream in(std::string(TOLMARK_SOURCE_DIR) + "/docs/screenshots/match.script");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    script = script.substr(0, script.find("key 9 "));
+    const std::string menus = "wait 2\nsnap key-menu\nkey Enter\nwait 2\nkey Enter\nwait 2\n";
+    const std::size_t at = script.find(menus);
+    if (at == std::string::npos) return "";
+    return script.replace(at, menus.size(),
+                          std::string("wait 3\nkey Enter\nwait 1.000001\n") + (redsMenu ? "key Enter\n" : "") + "wait 2\n");
+}
+
+// A host of the bare session on the test's thread: it welcomes guests,
+// beats its heart and says who comes and goes. It never ticks, so a guest's
+// silence is never taken for its leaving: only the guest's own Leave says
+// "red has left".
+struct BareHost {
+    BareHost(const net::RelayAddress& relay, const std::string& room) {
+        std::string error;
+        socket = net::openRelaySocket(relay, "/room/" + room + "/host", 10, error);
+        EXPECT_TRUE(socket) << error;
+    }
+    bool until(const std::string& line, double seconds) {
+        for (double end = realSeconds() + seconds; realSeconds() < end;) {
+            if (std::find(status.begin(), status.end(), line) != status.end()) return true;
+            socket->waitForMessage(0.02);
+            net::HostOut out;
+            while (auto m = socket->receive()) session.received(*m, realSeconds(), out);
+            if (realSeconds() - lastBeat >= net::kHeartbeatSeconds) {
+                lastBeat = realSeconds();
+                out.publish.push_back(net::encodeMessage(net::Heartbeat{net::kHostId}));
+            }
+            for (auto& m : out.publish) socket->send(std::move(m));
+            status.insert(status.end(), out.status.begin(), out.status.end());
+        }
+        return std::find(status.begin(), status.end(), line) != status.end();
+    }
+    net::HostSession session;
+    std::unique_ptr<net::RelaySocket> socket;
+    std::vector<std::string> status;
+    double lastBeat = -1e300;
+};
+
+}  // namespace
+
+TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
+    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    const auto address = *net::parseRelayAddress(relay.url());
+    const std::string room = *net::makeRoomCode();
+
+    // The same game at one keyboard: red closes its key menu and raises its
+    // angle three steps.
+    ASSERT_NE(toRedsAim(true), "");
+    const HeadlessRun reference = runHeadless(toRedsAim(true) + "snap before\nkey 9 9 9\n");
+    ASSERT_NE(reference.snap("before").state.shotAngle[Right], reference.snap("end").state.shotAngle[Right]);
+
+    std::string error;
+    auto hostSocket = net::openRelaySocket(address, "/room/" + room + "/host", 10, error);
+    ASSERT_TRUE(hostSocket) << error;
+    ProgramRun guest(window({"--window", "--join", room, "--relay", relay.url()}));
+
+    // Into red's window: Enter for red's key menu, then blue's aim key
+    // (refused) and red's three.
+    OnlineHost host(*hostSocket, 5);
+    std::atomic<bool> typed{false};
+    std::thread player([&] {
+        using Awaited = OnlineHost::RedAwaited;
+        const auto awaited = [&](Awaited what) {
+            for (const double until = realSeconds() + 30; host.redAwaited != what && realSeconds() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return host.redAwaited == what;
+        };
+        typed = awaited(Awaited::Menu) && typeIntoWindow("Return") && awaited(Awaited::Aim) &&
+                typeIntoWindow("w 9 9 9");
+    });
+    loadScript(parseScript(toRedsAim(false)), host);
+    host.install(true);
+    game = GameState{};
+    std::string endReason;
+    try {
+        runGame();
+    } catch (const ProgramEnd& end) {
+        endReason = end.reason;
+    }
+    player.join();
+    ASSERT_TRUE(typed) << "the keys could not be typed into the guest's window";
+    EXPECT_EQ(endReason, "script");
+    EXPECT_EQ(host.refused, 1);
+    EXPECT_EQ(host.typed, 4);
+    EXPECT_EQ(game.shotAngle, reference.snap("end").state.shotAngle);
+    const Screen shown = screen();
+    EXPECT_EQ(shown.pixels, reference.snap("end").screen.pixels);
+
+    // The host stays to answer while the window is looked at and left,
+    // until red has left (or the test gives up).
+    const auto redHasLeft = [&] {
+        return std::find(host.status.begin(), host.status.end(), "red has left") != host.status.end();
+    };
+    std::atomic<bool> giveUp{false};
+    std::thread answering([&] {
+        for (const double until = realSeconds() + 60; !giveUp && !redHasLeft() && realSeconds() < until;) {
+            hostSocket->waitForMessage(0.02);
+            host.takeMessages();
+        }
+    });
+    const std::string png = testing::TempDir() + "window_guest_host.png";
+    {
+        std::ofstream out(png, std::ios::binary);
+        out << screenPng(shown);
+    }
+    // The guest's window shows the host's last picture, pixel for pixel as scaled.
+    EXPECT_TRUE(shell(probe() + " match battle " + png + " 20"));
+    // F1 in the guest's window: it leaves, the host's game goes on without it.
+    EXPECT_TRUE(typeIntoWindow("F1"));
+    EXPECT_EQ(guest.exitStatus(20), 0);
+    giveUp = guest.exitStatus(0) != 0;
+    answering.join();
+    installBackend(nullptr);
+    EXPECT_EQ(host.status, (std::vector<std::string>{"red has joined", "red has left"}));
+    EXPECT_EQ(guest.waitFor("host has left", 0), "");
+}
+
+// The window guest joined to a bare host, on a relay of the test's own.
+class JoinedWindowGuest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+        relay = std::make_unique<RelayProcess>();
+        if (!relay->started()) GTEST_SKIP() << relay->why();
+        const std::string room = *net::makeRoomCode();
+        host = std::make_unique<BareHost>(*net::parseRelayAddress(relay->url()), room);
+        ASSERT_TRUE(host->socket);
+        guest = std::make_unique<ProgramRun>(window({"--window", "--join", room, "--relay", relay->url()}));
+        ASSERT_TRUE(host->until("red has joined", 30));
+        ASSERT_TRUE(shell(probe() + " wait-window 30"));
+    }
+    std::unique_ptr<RelayProcess> relay;
+    std::unique_ptr<BareHost> host;
+    std::unique_ptr<ProgramRun> guest;
+};
+
+TEST_F(JoinedWindowGuest, ClosedByTheWindowManagerItLeaves) {
+    // What a window manager's close button sends.
+    ASSERT_TRUE(shell(probe() + " close"));
+    EXPECT_EQ(guest->exitStatus(20), 0);
+    EXPECT_TRUE(host->until("red has left", 20));
+}
+
+TEST_F(JoinedWindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
+    relay->stop();
+    const std::string line = guest->waitFor("relay", 20);
+    EXPECT_EQ(line, "the connection to the relay was lost");
+    // The window stays, saying so in its title, until the player leaves it.
+    EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    EXPECT_EQ(guest->exitStatus(0), -1);
+    EXPECT_TRUE(typeIntoWindow("F1"));
+    EXPECT_EQ(guest->exitStatus(20), 0);
+    // Nothing else was said (the dummy audio driver's own line aside).
+    auto said = guest->lines();
+    std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
+    EXPECT_EQ(said, std::vector<std::string>{line});
+}
