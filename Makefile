@@ -143,10 +143,14 @@ serve-web: web
 
 # make relay: the relay for play over the network (nginx with nchan) in the
 # foreground on 127.0.0.1:$(RELAY_PORT), serving the page as well, so that an
-# invite is one link. Ctrl+C stops it.
+# invite is one link. Ctrl+C stops it. RELAY_TLS_CERT and RELAY_TLS_KEY (PEM
+# files) make it speak https and wss.
 RELAY_PORT ?= 8080
+RELAY_TLS_CERT ?=
+RELAY_TLS_KEY ?=
 relay: web deps-relay
-	bash tools/run-relay.sh --listen 127.0.0.1:$(RELAY_PORT) --web $(WEB_BUILD)/web
+	bash tools/run-relay.sh --listen 127.0.0.1:$(RELAY_PORT) --web $(WEB_BUILD)/web \
+	  $(if $(RELAY_TLS_CERT)$(RELAY_TLS_KEY),--tls-cert "$(RELAY_TLS_CERT)" --tls-key "$(RELAY_TLS_KEY)")
 
 # Size, load time, CPU at the title and the flight's beat of the page in chromium.
 bench-web: web

@@ -137,6 +137,9 @@ if(TOLMARK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libc6, libstdc++6, libgcc-s1")
+  if(TOLMARK_TLS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libssl3")
+  endif()
 endif()
 # Debian keeps games in /usr/games; `cmake --install` keeps bin/. So the
 # package moves the program after CPack has staged the files, and takes off

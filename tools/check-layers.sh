@@ -4,7 +4,7 @@
 # (SRC defaults to the src folder beside this script). Prints every include
 # that breaks a rule as file:line and exits 1 when there is one:
 #   - SDL headers only in platform/sdl/, emscripten headers only in platform/web/,
-#     Boost's (the WebSocket client) only in net/websocket/;
+#     Boost's and OpenSSL's (the WebSocket client) only in net/websocket/;
 #   - a header of the project is named from src/, never by a relative path;
 #   - a file includes only the headers of its own library and the faces of
 #     the libraries its library links, directly or through others (a face is
@@ -83,6 +83,8 @@ awk -v src="$src" -v layers="$layers" -v files="$files" '
             { fail("emscripten headers belong in platform/web/"); next }
         if (header ~ /^boost\// && file !~ /^net\/websocket\//)
             { fail("Boost headers belong in net/websocket/"); next }
+        if (header ~ /^openssl\// && file !~ /^net\/websocket\//)
+            { fail("OpenSSL headers belong in net/websocket/"); next }
         beside = dirname(file) == "" ? header : dirname(file) "/" header
         if (header ~ /(^|\/)\.\.?\// || (quoted && !(header in exists) && (beside in exists)))
             { fail("a relative path: name the header from src/"); next }

@@ -7,7 +7,8 @@
 #
 # Each set is one list below, named set_<name>, and listed in all_sets.
 #   game: building, installing and running the game (make, make run, make install);
-#         Boost's headers for the WebSocket client of play over a relay
+#         Boost's headers and OpenSSL for the WebSocket client of play over a
+#         relay (ws:// and wss://)
 #   headless: the headless driver's own libraries (make headless, make test)
 #   relay: the relay for play over the network, nginx with nchan (make relay, make test)
 #   test: the tests, the benchmarks and the fuzzer (make test)
@@ -20,16 +21,17 @@ set -euo pipefail
 
 set_game=(
   build-essential cmake pkg-config
-  libsdl2-dev zlib1g-dev libboost-dev
+  libsdl2-dev zlib1g-dev libboost-dev libssl-dev
 )
 set_headless=(libpng-dev nlohmann-json3-dev)
 set_relay=(nginx libnginx-mod-nchan)
-# appstream: appstreamcli, which checks the software-centre listing.
+# appstream: appstreamcli, which checks the software-centre listing;
+# openssl: the tests' own certificate for a relay over TLS.
 set_test=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openbox wmctrl
   clang libclang-rt-14-dev
-  desktop-file-utils appstream
+  desktop-file-utils appstream openssl
 )
 # web: the browser build and its tests (make web, make test): emscripten for
 # the page, chromium to run it, node and npm for playwright-core. A node that

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line/command_line.h"
@@ -149,6 +150,49 @@ TEST(CommandLine, RefusesABadRelayInOneLineNamingTheOption) {
     }
 }
 
+// A relay behind TLS: wss:// for --relay, an https:// invite for --join;
+// a build without TLS says so in one line.
+TEST(CommandLine, ReadsARelayBehindTls) {
+    const std::string code = "abcdefghijklmnopqrstu_";
+    struct Case {
+        std::vector<std::string> args;
+        const char* relay;
+    } cases[] = {
+        {{"--host", "--relay", "wss://relay.example"}, "wss://relay.example"},
+        {{"--host", "--relay=wss://relay.example:8443/"}, "wss://relay.example:8443/"},
+        {{"--join", "https://relay.example/guest.html#room=" + code}, "wss://relay.example"},
+        {{"--join=https://relay.example:8443/guest.html#room=" + code}, "wss://relay.example:8443"},
+        {{"--join", code, "--relay", "wss://relay.example"}, "wss://relay.example"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = readCommandLine(c.args);
+        if (kRelayTls) {
+            EXPECT_EQ(line.action, Action::Play) << c.args[1] << ": " << line.error;
+            EXPECT_EQ(line.relay, c.relay) << c.args[1];
+        } else {
+            EXPECT_EQ(line.action, Action::Refuse) << c.args[1];
+            EXPECT_NE(line.error.find("this build speaks ws:// only"), std::string::npos) << line.error;
+        }
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
+    }
+    const std::pair<const char*, std::string> refused[] = {
+        {"--relay", "wss://"},
+        {"--relay", "wss://relay.example:0"},
+        {"--relay", "wss://relay.example/room"},
+        {"--relay", "https://relay.example"},
+        {"--join", "https://relay.example/index.html#room=" + code},
+        {"--join", "https://:443/guest.html#room=" + code},
+        {"--join", "wss://relay.example/guest.html#room=" + code},
+    };
+    for (const auto& [option, value] : refused) {
+        const std::string opt = option;
+        const CommandLine line = readCommandLine(opt == "--relay" ? std::vector<std::string>{"--host", opt, value}
+                                                                  : std::vector<std::string>{opt, value});
+        EXPECT_EQ(line.action, Action::Refuse) << value;
+        EXPECT_EQ(line.error.rfind("tolmark: " + opt + " ", 0), 0u) << line.error;
+    }
+}
+
 TEST(CommandLine, ReadsTheInviteToJoin) {
     const std::string code = "abcdefghijklmnopqrstu_";
     const CommandLine link = readCommandLine({"--join", "http://relay.example:8080/guest.html#room=" + code});
@@ -162,7 +206,6 @@ TEST(CommandLine, ReadsTheInviteToJoin) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--join"},
                                                  {"--join", "short"},
                                                  {"--join", "http://relay.example/index.html#room=" + code},
-                                                 {"--join", "https://relay.example/guest.html#room=" + code},
                                                  {"--join", "http://relay.example/guest.html#room=" + code + "x"},
                                                  {"--join", code, "--host"},
                                                  {"--join", code, "--computer"}}) {
@@ -183,7 +226,9 @@ TEST(CommandLine, OnlyTheRelayAndTheInviteTakeTheNextArgumentAsTheirValue) {
         {{"--computer-sides=blue"}, "unknown option '--computer-sides=blue'"},
         {{"--joinx"}, "unknown option '--joinx'"},
         {{"--relayx=ws://relay.example"}, "unknown option '--relayx=ws://relay.example'"},
-        {{"--host", "--relay", "--window"}, "--relay takes ws://HOST[:PORT], not '--window'"},
+        {{"--host", "--relay", "--window"},
+         std::string("--relay takes ") + (kRelayTls ? "ws://HOST[:PORT] or wss://HOST[:PORT]" : "ws://HOST[:PORT]") +
+             ", not '--window'"},
     };
     for (const auto& c : cases) {
         const CommandLine line = readCommandLine(c.args);

@@ -215,13 +215,19 @@ struct Case {
     int leaveAfterFlightFrames;
     bool spectator;
     bool hostPressesF1 = false;  // while aiming
+    // Through the relay over TLS (wss://), its own certificate trusted.
+    bool tls = false;
 };
 
 class OnlineMatch : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
-    RelayProcess relay;
+#ifndef TOLMARK_TLS
+    if (GetParam().tls) GTEST_SKIP() << "this build speaks ws:// only";
+#endif
+    RelayProcess relay(GetParam().tls ? RelayProcess::Tls::Yes : RelayProcess::Tls::No);
     ASSERT_TRUE(relay.started()) << relay.why();
+    const ScopedEnvironment trusted("SSL_CERT_FILE", GetParam().tls ? relay.certificate().c_str() : nullptr);
     const net::RelayAddress address = *net::parseRelayAddress(relay.url());
     const std::string room = *net::makeRoomCode();
 
@@ -337,7 +343,8 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
 INSTANTIATE_TEST_SUITE_P(Cases, OnlineMatch,
                          ::testing::Values(Case{"plain", -1, false}, Case{"leaving mid-flight", 70, false},
                                            Case{"with a spectator", -1, true},
-                                           Case{"the host presses F1", -1, false, true}),
+                                           Case{"the host presses F1", -1, false, true},
+                                           Case{"leaving mid-flight over TLS", 70, false, false, true}),
                          [](const ::testing::TestParamInfo<Case>& param) {
                              std::string name = param.param.what;
                              for (char& c : name)

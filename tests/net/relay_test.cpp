@@ -138,12 +138,88 @@ TEST_F(Relay, TheLargestMessagePassesWhole) {
     EXPECT_FALSE(guest->ended());
 }
 
-TEST(RelayAddress, OnlyPlainWebSocketAddressesAreTaken) {
+// A client that expects TLS at a relay without it: one line, at once.
+TEST_F(Relay, TlsAtAPlainRelayFailsInOneLine) {
+    RelayAddress address = *parseRelayAddress(relay->url());
+    address.secure = true;
+    std::string why;
+    EXPECT_FALSE(openRelaySocket(address, room(*makeRoomCode(), "host"), 10.0, why));
+    EXPECT_EQ(why.rfind("cannot reach the relay: ", 0), 0u) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+}
+
+#ifdef TOLMARK_TLS
+// The same relay over TLS, its certificate (for 127.0.0.1 only) trusted
+// through SSL_CERT_FILE as a system's authorities would be.
+class RelayOverTls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { relay = new RelayProcess(RelayProcess::Tls::Yes); }
+    static void TearDownTestSuite() {
+        delete relay;
+        relay = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(relay->started()) << relay->why(); }
+
+    static RelayAddress address(const char* host = "127.0.0.1") {
+        RelayAddress a = *parseRelayAddress(relay->url());
+        a.host = host;
+        return a;
+    }
+    static std::string room(const std::string& code, const char* side) { return "/room/" + code + "/" + side; }
+
+    static RelayProcess* relay;
+};
+RelayProcess* RelayOverTls::relay = nullptr;
+
+TEST_F(RelayOverTls, HostAndGuestHearEachOtherAndTheLargestMessagePasses) {
+    const ScopedEnvironment trusted("SSL_CERT_FILE", relay->certificate().c_str());
+    const std::string code = *makeRoomCode();
+    std::string error;
+    auto host = openRelaySocket(address(), room(code, "host"), 10.0, error);
+    ASSERT_TRUE(host) << error;
+    auto guest = openRelaySocket(address(), room(code, "guest"), 10.0, error);
+    ASSERT_TRUE(guest) << error;
+    settle(*host, *guest);
+    guest->send(bytes("key"));
+    host->waitForMessage(5.0);
+    EXPECT_EQ(host->receive(), bytes("key"));
+    const std::vector<std::uint8_t> largest(kMaxMessageBytes, 7);
+    host->send(largest);
+    guest->waitForMessage(5.0);
+    EXPECT_EQ(guest->receive(), largest);
+    EXPECT_FALSE(host->ended());
+    EXPECT_FALSE(guest->ended());
+}
+
+TEST_F(RelayOverTls, ACertificateNotTrustedOrForAnotherNameIsRefusedInOneLine) {
+    struct Case {
+        const char* what;
+        bool trusted;
+        const char* host;
+        const char* error;
+    } cases[] = {
+        {"no authority vouches for it", false, "127.0.0.1", "cannot reach the relay: certificate not trusted: "},
+        {"it names another host", true, "localhost", "cannot reach the relay: certificate is not for localhost"},
+    };
+    for (const Case& c : cases) {
+        // The relay's certificate is in no CA file of the system's.
+        const ScopedEnvironment file("SSL_CERT_FILE", c.trusted ? relay->certificate().c_str() : "/nonexistent");
+        std::string error;
+        EXPECT_FALSE(openRelaySocket(address(c.host), room(*makeRoomCode(), "host"), 10.0, error)) << c.what;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+#endif
+
+TEST(RelayAddress, OnlyWebSocketAddressesAreTaken) {
     struct Case {
         const char* url;
         bool ok;
         const char* host;
         const char* port;
+        bool secure = false;
     } cases[] = {
         {"ws://127.0.0.1:8080", true, "127.0.0.1", "8080"},
         {"ws://relay.example.org", true, "relay.example.org", "80"},
@@ -156,6 +232,12 @@ TEST(RelayAddress, OnlyPlainWebSocketAddressesAreTaken) {
         {"ws://host/path", false, "", ""},
         {"ws://user@host", false, "", ""},
         {"ws://:80", false, "", ""},
+        {"wss://relay.example.org", true, "relay.example.org", "443", true},
+        {"wss://127.0.0.1:8443/", true, "127.0.0.1", "8443", true},
+        {"wss://", false, "", ""},
+        {"wss://host:99999", false, "", ""},
+        {"wss://host/room", false, "", ""},
+        {"https://relay.example.org", false, "", ""},
     };
     for (const Case& c : cases) {
         const auto a = parseRelayAddress(c.url);
@@ -163,6 +245,7 @@ TEST(RelayAddress, OnlyPlainWebSocketAddressesAreTaken) {
         if (a && c.ok) {
             EXPECT_EQ(a->host, c.host) << c.url;
             EXPECT_EQ(a->port, c.port) << c.url;
+            EXPECT_EQ(a->secure, c.secure) << c.url;
         }
     }
 }

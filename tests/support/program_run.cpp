@@ -6,11 +6,29 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <regex>
 
 #include "support/online_host.h"
 
-ProgramRun::ProgramRun(const std::vector<std::string>& argv) {
+extern char** environ;
+
+ProgramRun::ProgramRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    // Made before the fork: the child only calls what is safe there.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& setting : environment) {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(setting);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copy = argv;
+    std::vector<char*> args;
+    for (auto& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
     int out[2];
     if (argv.empty() || pipe(out) != 0) return;
     pid_ = fork();
@@ -19,11 +37,7 @@ ProgramRun::ProgramRun(const std::vector<std::string>& argv) {
         dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
-        std::vector<std::string> copy = argv;
-        std::vector<char*> args;
-        for (auto& a : copy) args.push_back(a.data());
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     close(out[1]);

@@ -14,7 +14,8 @@
 class ProgramRun {
 public:
     // argv[0] is the program, looked up in PATH when it holds no slash.
-    explicit ProgramRun(const std::vector<std::string>& argv);
+    // `environment`: NAME=VALUE settings over this process's own.
+    explicit ProgramRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
     // A program still running is killed.
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;

@@ -51,7 +51,7 @@ int freeLoopbackPort() {
     return port;
 }
 
-RelayProcess::RelayProcess() {
+RelayProcess::RelayProcess(Tls tls) {
     char folder[] = "/tmp/tolmark-relay-test.XXXXXX";
     if (!mkdtemp(folder)) {
         why_ = "no temporary folder";
@@ -59,6 +59,17 @@ RelayProcess::RelayProcess() {
     }
     state_ = folder;
     chmod(folder, 0711);  // nginx's worker (nobody, when run as root) goes through it
+    if (tls == Tls::Yes) {
+        certificate_ = state_ + "/relay-cert.pem";
+        key_ = state_ + "/relay-key.pem";
+        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+                                 " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                 key_ + "' -out '" + certificate_ + "' >'" + state_ + "/openssl.log' 2>&1";
+        if (std::system(make.c_str()) != 0) {
+            why_ = "openssl made no certificate (see " + state_ + "/openssl.log)";
+            return;
+        }
+    }
     // A free port may be taken by another test's relay between asking and
     // binding: then nginx ends at once, and another port is tried.
     for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
@@ -74,6 +85,7 @@ bool RelayProcess::start(int port) {
     const std::string nginxState = state_ + "/nginx";
     std::filesystem::remove_all(nginxState);
     std::vector<std::string> args{"bash", script, "--listen", listen, "--state", nginxState};
+    if (!certificate_.empty()) args.insert(args.end(), {"--tls-cert", certificate_, "--tls-key", key_});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -129,7 +141,9 @@ pid_t RelayProcess::nginxPid() const {
     return pid;
 }
 
-std::string RelayProcess::url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+std::string RelayProcess::url() const {
+    return (certificate_.empty() ? "ws://127.0.0.1:" : "wss://127.0.0.1:") + std::to_string(port_);
+}
 
 void RelayProcess::stop() {
     if (pid_ <= 0) return;
@@ -150,4 +164,18 @@ void RelayProcess::stop() {
     // nginx's master may outlive the script by a moment; wait for the port.
     for (int i = 0; i < 200 && port_ != 0 && listening(port_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        had_ = true;
+        old_ = old;
+    }
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
 }

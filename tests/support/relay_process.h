@@ -1,5 +1,7 @@
 // A relay of our own for a test: tools/run-relay.sh on 127.0.0.1 on a free
-// port, in a temporary folder, stopped when the object goes.
+// port, in a temporary folder, stopped when the object goes. Over TLS it
+// shows a self-signed certificate of its own, made for 127.0.0.1 alone (so
+// "localhost" is a name it is not for).
 #pragma once
 
 #include <string>
@@ -9,7 +11,8 @@ class RelayProcess {
 public:
     // Starts the relay and waits until it takes connections; started() is
     // false (and why() says why) when it could not be started.
-    RelayProcess();
+    enum class Tls { No, Yes };
+    explicit RelayProcess(Tls tls = Tls::No);
     ~RelayProcess();
     RelayProcess(const RelayProcess&) = delete;
     RelayProcess& operator=(const RelayProcess&) = delete;
@@ -17,8 +20,10 @@ public:
     bool started() const { return port_ != 0; }
     const std::string& why() const { return why_; }
     int port() const { return port_; }
-    // "ws://127.0.0.1:PORT"
+    // "ws://127.0.0.1:PORT", or "wss://…" over TLS
     std::string url() const;
+    // Over TLS: the certificate's file (PEM), to trust through SSL_CERT_FILE.
+    std::string certificate() const { return certificate_; }
     // Stops it now (a relay that goes away mid-game).
     void stop();
     // nginx's master process (for the load benchmark's CPU and memory).
@@ -31,6 +36,22 @@ private:
     int port_ = 0;
     std::string state_;
     std::string why_;
+    std::string certificate_, key_;
+};
+
+// Sets an environment variable (or, with nullptr, unsets it) for as long as
+// the object lives; for certificates that a test's own relay shows.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
 };
 
 // A port on 127.0.0.1 that nothing listens on at the moment of asking.

@@ -36,11 +36,13 @@ CommandLine refuse(CommandLine line, const std::string& why) {
     return line;
 }
 
-// ws://HOST[:PORT], with nothing after it but an optional slash.
+// ws://HOST[:PORT] or wss://HOST[:PORT], with nothing after it but an
+// optional slash.
 bool relayAddressLooksRight(const std::string& url) {
-    const std::string scheme = "ws://";
-    if (url.rfind(scheme, 0) != 0) return false;
-    std::string rest = url.substr(scheme.size());
+    std::string rest;
+    if (url.rfind("ws://", 0) == 0) rest = url.substr(5);
+    else if (url.rfind("wss://", 0) == 0) rest = url.substr(6);
+    else return false;
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     const auto colon = rest.rfind(':');
     const std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
@@ -56,6 +58,10 @@ bool relayAddressLooksRight(const std::string& url) {
     return n >= 1 && n <= 65535;
 }
 
+bool isSecure(const std::string& relay) { return relay.rfind("wss://", 0) == 0; }
+
+const char* const kRelayForms = kRelayTls ? "ws://HOST[:PORT] or wss://HOST[:PORT]" : "ws://HOST[:PORT]";
+
 bool isRoomCode(std::string_view code) {
     if (code.size() != 22) return false;
     for (char c : code)
@@ -63,20 +69,23 @@ bool isRoomCode(std::string_view code) {
     return true;
 }
 
-// An invite link (http://HOST[:PORT]/guest.html#room=CODE) or its code: the
-// code, and the relay the link names ("" for a bare code).
+// An invite link (http://HOST[:PORT]/guest.html#room=CODE, or https:// for
+// a relay behind TLS) or its code: the code, and the relay the link names
+// ("" for a bare code).
 bool readInvite(const std::string& invite, std::string& code, std::string& relay) {
     if (isRoomCode(invite)) {
         code = invite;
         relay.clear();
         return true;
     }
-    const std::string scheme = "http://";
+    const bool secure = invite.rfind("https://", 0) == 0;
+    if (!secure && invite.rfind("http://", 0) != 0) return false;
+    const std::size_t from = secure ? 8 : 7;
+    const std::string scheme = secure ? "wss://" : "ws://";
     const std::string mark = "/guest.html#room=";
-    if (invite.rfind(scheme, 0) != 0) return false;
-    const auto at = invite.find(mark, scheme.size());
+    const auto at = invite.find(mark, from);
     if (at == std::string::npos || !isRoomCode(std::string_view(invite).substr(at + mark.size()))) return false;
-    relay = "ws://" + invite.substr(scheme.size(), at - scheme.size());
+    relay = scheme + invite.substr(from, at - from);
     code = invite.substr(at + mark.size());
     return relayAddressLooksRight(relay);
 }
@@ -99,14 +108,18 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         if (optionValue(args, i, "--join", ValueMayFollow::Yes, value)) {
             if (!value) return refuse(line, "--join needs the invite link or its room code");
             if (!readInvite(*value, line.join, inviteRelay))
-                return refuse(line, "--join takes an invite link, http://HOST[:PORT]/guest.html#room=CODE, "
-                                    "or its code, not '" + *value + "'");
+                return refuse(line, std::string("--join takes an invite link, ") + (kRelayTls ? "http[s]" : "http") +
+                                        "://HOST[:PORT]/guest.html#room=CODE, or its code, not '" + *value + "'");
+            if (!kRelayTls && isSecure(inviteRelay))
+                return refuse(line, "--join: this build speaks ws:// only, so it cannot join '" + *value + "'");
             continue;
         }
         if (optionValue(args, i, "--relay", ValueMayFollow::Yes, value)) {
-            if (!value) return refuse(line, "--relay needs the relay's address, ws://HOST[:PORT]");
+            if (!value) return refuse(line, std::string("--relay needs the relay's address, ") + kRelayForms);
             if (!relayAddressLooksRight(*value))
-                return refuse(line, "--relay takes ws://HOST[:PORT], not '" + *value + "'");
+                return refuse(line, std::string("--relay takes ") + kRelayForms + ", not '" + *value + "'");
+            if (!kRelayTls && isSecure(*value))
+                return refuse(line, "--relay: this build speaks ws:// only, not '" + *value + "'");
             line.relay = *value;
             relayGiven = true;
             continue;

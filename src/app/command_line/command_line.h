@@ -8,6 +8,13 @@
 // The relay of `make relay` on this machine.
 inline constexpr const char* kDefaultRelay = "ws://127.0.0.1:8080";
 
+// Whether this build speaks wss:// (TLS) to a relay, besides ws://.
+#ifdef TOLMARK_TLS
+inline constexpr bool kRelayTls = true;
+#else
+inline constexpr bool kRelayTls = false;
+#endif
+
 struct CommandLine {
     enum class Action { Play, Help, Version, Refuse };
     enum class Computer { None, Blue, Red, Both };
@@ -20,6 +27,7 @@ struct CommandLine {
     bool host = false;
     std::string relay = kDefaultRelay;
     // --join: the room code of an invite; the guest shows the host's match.
+    // An https:// invite names a wss:// relay.
     std::string join;
     // For Refuse: the one line that names the faulty argument.
     std::string error;

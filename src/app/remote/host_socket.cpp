@@ -6,7 +6,7 @@
 std::unique_ptr<net::RelaySocket> openHostSocket(const std::string& relayUrl, std::string& room, std::string& error) {
     const auto relay = net::parseRelayAddress(relayUrl);
     if (!relay) {
-        error = "tolmark: --relay takes ws://HOST[:PORT], not '" + relayUrl + "'";
+        error = "tolmark: --relay takes ws://HOST[:PORT] or wss://HOST[:PORT], not '" + relayUrl + "'";
         return nullptr;
     }
     const auto code = net::makeRoomCode();

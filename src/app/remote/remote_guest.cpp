@@ -31,7 +31,7 @@ std::unique_ptr<net::RelaySocket> openGuestSocket(const std::string& relayUrl, c
                                                   std::string& error) {
     const auto relay = net::parseRelayAddress(relayUrl);
     if (!relay) {
-        error = "tolmark: --relay takes ws://HOST[:PORT], not '" + relayUrl + "'";
+        error = "tolmark: --relay takes ws://HOST[:PORT] or wss://HOST[:PORT], not '" + relayUrl + "'";
         return nullptr;
     }
     std::string why;

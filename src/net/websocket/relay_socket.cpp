@@ -5,12 +5,21 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#ifdef TOLMARK_TLS
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/ssl.hpp>
+#endif
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "net/messages.h"
 
@@ -22,16 +31,23 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 std::optional<RelayAddress> parseRelayAddress(const std::string& url) {
-    const std::string scheme = "ws://";
-    if (url.compare(0, scheme.size(), scheme) != 0) return std::nullopt;
-    std::string rest = url.substr(scheme.size());
+    RelayAddress a;
+    std::string rest;
+    if (url.rfind("ws://", 0) == 0) {
+        rest = url.substr(5);
+        a.port = "80";
+    } else if (url.rfind("wss://", 0) == 0) {
+        rest = url.substr(6);
+        a.port = "443";
+        a.secure = true;
+    } else {
+        return std::nullopt;
+    }
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos) return std::nullopt;
-    RelayAddress a;
     const std::size_t colon = rest.rfind(':');
     if (colon == std::string::npos) {
         a.host = rest;
-        a.port = "80";
     } else {
         a.host = rest.substr(0, colon);
         a.port = rest.substr(colon + 1);
@@ -49,9 +65,20 @@ std::chrono::steady_clock::duration toDuration(double seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+using PlainLayer = beast::tcp_stream;
+#ifdef TOLMARK_TLS
+namespace ssl = asio::ssl;
+using SecureLayer = beast::ssl_stream<beast::tcp_stream>;
+#endif
+
+// Layer: PlainLayer for ws://, SecureLayer (TLS over it) for wss://.
+template <class Layer>
 class BeastSocket final : public RelaySocket {
 public:
-    explicit BeastSocket(std::function<void()> onMessage) : ws_(asio::make_strand(io_)), onMessage_(std::move(onMessage)) {}
+    static constexpr bool kSecure = !std::is_same_v<Layer, PlainLayer>;
+
+    explicit BeastSocket(std::function<void()> onMessage)
+        : tls_(makeTls()), ws_(makeStream(io_, tls_)), onMessage_(std::move(onMessage)) {}
 
     ~BeastSocket() override {
         if (!ended_flag()) close(1.0);
@@ -61,24 +88,15 @@ public:
 
     bool connect(const RelayAddress& relay, const std::string& path, double timeoutSeconds, std::string& error) {
         beast::get_lowest_layer(ws_).expires_after(toDuration(timeoutSeconds));
-        resolver_.async_resolve(relay.host, relay.port, [this, path, host = relay.host + ":" + relay.port](
-                                                            beast::error_code ec, tcp::resolver::results_type results) {
+        resolver_.async_resolve(relay.host, relay.port, [this, path, relay](beast::error_code ec,
+                                                                            tcp::resolver::results_type results) {
             if (ec) return connected(ec, "cannot find the relay");
-            beast::get_lowest_layer(ws_).async_connect(results, [this, path, host](beast::error_code ec2, auto) {
+            beast::get_lowest_layer(ws_).async_connect(results, [this, path, relay](beast::error_code ec2, auto) {
                 if (ec2) return connected(ec2, "cannot reach the relay");
-                ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
-                    req.set(beast::http::field::user_agent, "tolmark");
-                }));
-                ws_.binary(true);
-                // nchan passes on only the first frame of a fragmented message.
-                ws_.auto_fragment(false);
-                ws_.read_message_max(kMaxMessageBytes + 1024);
-                ws_.async_handshake(host, path, [this](beast::error_code ec3) {
-                    if (ec3) return connected(ec3, "the relay refused the room");
-                    beast::get_lowest_layer(ws_).expires_never();
-                    connected({}, "");
-                    readNext();
-                });
+#ifdef TOLMARK_TLS
+                if constexpr (kSecure) return handshakeTls(relay.host, [this, path, relay] { handshake(relay, path); });
+#endif
+                handshake(relay, path);
             });
         });
         thread_ = std::thread([this] { io_.run(); });
@@ -129,10 +147,91 @@ public:
     }
 
 private:
+    void handshake(const RelayAddress& relay, const std::string& path) {
+        ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+            req.set(beast::http::field::user_agent, "tolmark");
+        }));
+        ws_.binary(true);
+        // nchan passes on only the first frame of a fragmented message.
+        ws_.auto_fragment(false);
+        ws_.read_message_max(kMaxMessageBytes + 1024);
+        ws_.async_handshake(relay.host + ":" + relay.port, path, [this](beast::error_code ec) {
+            if (ec) return connected(ec, "the relay refused the room");
+            beast::get_lowest_layer(ws_).expires_never();
+            connected({}, "");
+            readNext();
+        });
+    }
+
+#ifdef TOLMARK_TLS
+    using Tls = std::conditional_t<kSecure, ssl::context, std::monostate>;
+
+    // The system's certificate authorities (SSL_CERT_FILE and SSL_CERT_DIR
+    // stand in for them where set), and the relay must show a certificate
+    // they vouch for.
+    static Tls makeTls() {
+        if constexpr (kSecure) {
+            ssl::context tls(ssl::context::tls_client);
+            beast::error_code ignored;  // none found: every certificate is refused, and said so
+            tls.set_default_verify_paths(ignored);
+            tls.set_verify_mode(ssl::verify_peer);
+            return tls;
+        } else {
+            return {};
+        }
+    }
+
+    static websocket::stream<Layer> makeStream(asio::io_context& io, Tls& tls) {
+        if constexpr (kSecure) return websocket::stream<Layer>(asio::make_strand(io), tls);
+        else return websocket::stream<Layer>(asio::make_strand(io));
+    }
+
+    template <class Next>
+    void handshakeTls(const std::string& host, Next next) {
+        SSL* connection = ws_.next_layer().native_handle();
+        beast::error_code notAnAddress;
+        asio::ip::make_address(host, notAnAddress);
+        // The certificate must name the host as given: OpenSSL's own check, so
+        // that a mismatch is told apart from an unknown authority.
+        if (notAnAddress) {
+            // The name also tells a relay of several sites which one is meant.
+            SSL_set_tlsext_host_name(connection, host.c_str());
+            SSL_set1_host(connection, host.c_str());
+        } else {
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(connection), host.c_str());
+        }
+        ws_.next_layer().async_handshake(ssl::stream_base::client, [this, host, next](beast::error_code ec) {
+            if (ec) return failed(tlsFailure(host, ec));
+            next();
+        });
+    }
+
+    std::string tlsFailure(const std::string& host, beast::error_code ec) {
+        const long verify = SSL_get_verify_result(ws_.next_layer().native_handle());
+        if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return "cannot reach the relay: certificate is not for " + host;
+        if (verify != X509_V_OK)
+            return std::string("cannot reach the relay: certificate not trusted: ") +
+                   X509_verify_cert_error_string(verify);
+        return "cannot reach the relay: no TLS: " + ec.message();
+    }
+#else
+    using Tls = std::monostate;
+    static Tls makeTls() { return {}; }
+    static websocket::stream<Layer> makeStream(asio::io_context& io, Tls&) {
+        return websocket::stream<Layer>(asio::make_strand(io));
+    }
+#endif
+
     void connected(beast::error_code ec, const char* what) {
+        failed(ec ? std::string(what) + ": " + ec.message() : std::string());
+    }
+
+    // Ends the connecting with `why` (nothing: connected).
+    void failed(const std::string& why) {
         std::lock_guard lock(mutex_);
-        if (ec) connectError_ = std::string(what) + ": " + ec.message();
-        if (ec) ended_ = true;
+        connectError_ = why;
+        if (!why.empty()) ended_ = true;
         connectDone_ = true;
         cv_.notify_all();
     }
@@ -188,7 +287,8 @@ private:
 
     asio::io_context io_;
     tcp::resolver resolver_{io_};
-    websocket::stream<beast::tcp_stream> ws_;
+    Tls tls_;
+    websocket::stream<Layer> ws_;
     beast::flat_buffer buffer_;
     std::function<void()> onMessage_;
     std::thread thread_;
@@ -205,13 +305,27 @@ private:
     std::string connectError_;
 };
 
+template <class Layer>
+std::unique_ptr<RelaySocket> open(const RelayAddress& relay, const std::string& path, double timeoutSeconds,
+                                  std::string& error, std::function<void()> onMessage) {
+    auto socket = std::make_unique<BeastSocket<Layer>>(std::move(onMessage));
+    if (!socket->connect(relay, path, timeoutSeconds, error)) return nullptr;
+    return socket;
+}
+
 }  // namespace
 
 std::unique_ptr<RelaySocket> openRelaySocket(const RelayAddress& relay, const std::string& path, double timeoutSeconds,
                                              std::string& error, std::function<void()> onMessage) {
-    auto socket = std::make_unique<BeastSocket>(std::move(onMessage));
-    if (!socket->connect(relay, path, timeoutSeconds, error)) return nullptr;
-    return socket;
+    if (relay.secure) {
+#ifdef TOLMARK_TLS
+        return open<SecureLayer>(relay, path, timeoutSeconds, error, std::move(onMessage));
+#else
+        error = "cannot reach the relay: this build speaks ws:// only";
+        return nullptr;
+#endif
+    }
+    return open<PlainLayer>(relay, path, timeoutSeconds, error, std::move(onMessage));
 }
 
 }  // namespace net

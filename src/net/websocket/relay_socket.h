@@ -13,15 +13,20 @@
 
 namespace net {
 
-// "ws://HOST[:PORT]" split up; nothing for anything else.
+// "ws://HOST[:PORT]" or "wss://HOST[:PORT]" split up; nothing for anything
+// else. The port is 80 for ws://, 443 for wss:// unless given.
 struct RelayAddress {
     std::string host;
     std::string port;
+    // wss://: TLS, with the relay's certificate checked against the
+    // system's certificate authorities and the host's name.
+    bool secure = false;
 };
 std::optional<RelayAddress> parseRelayAddress(const std::string& url);
 
 // Connects to `path` ("/room/CODE/host") of the relay, giving up after
-// `timeoutSeconds`; on failure nothing, and `error` says why in a few words.
+// `timeoutSeconds` (for the TLS handshake too); on failure nothing, and
+// `error` says why in a few words ("cannot reach the relay: …").
 // `onMessage`, when set, is called on the socket's thread after each message
 // arrives and when the connection ends (for waking the game's thread).
 std::unique_ptr<RelaySocket> openRelaySocket(const RelayAddress& relay, const std::string& path, double timeoutSeconds,

@@ -3,7 +3,8 @@
 // types a key that the host's game takes, leaves and comes back, and hears
 // of the host's leaving. The host's own keyboard (xdotool) cannot open red's
 // key menu, and its F1 ends the match for both. An unreachable relay ends
-// the host with one line. And the real window as the guest: keys typed into
+// the host with one line; over TLS the invite is https:// and a certificate
+// not trusted is refused. And the real window as the guest: keys typed into
 // it with xdotool play red on a headless host, it shows the host's picture
 // (read back from the X server), and F1, the window closed and the relay
 // gone each end it cleanly.
@@ -156,6 +157,41 @@ TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
     guest.signal(SIGTERM);
     EXPECT_EQ(guest.exitStatus(20), 0);
 }
+
+#ifdef TOLMARK_TLS
+// A relay behind TLS whose certificate no authority of the system's vouches
+// for: one line naming the certificate, status 1, no window.
+TEST(WindowHost, AnUntrustedRelayEndsWithOneLine) {
+    RelayProcess relay(RelayProcess::Tls::Yes);
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}), {"SSL_CERT_FILE=/nonexistent"});
+    ASSERT_EQ(host.exitStatus(30), 1);
+    const auto lines = host.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay: certificate not trusted: ", 0), 0u) << lines[0];
+}
+
+// Over wss:// the invite is an https:// link, and the window joins with it.
+TEST(WindowGuest, JoinsOverTlsWithTheHttpsInvite) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    RelayProcess relay(RelayProcess::Tls::Yes);
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    const std::vector<std::string> trusted = {"SSL_CERT_FILE=" + relay.certificate()};
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}), trusted);
+    const std::string invite = host.waitFor("guest\\.html#room=", 30);
+    ASSERT_TRUE(std::regex_search(invite, std::regex("^Invite red with this link: https://127\\.0\\.0\\.1:" +
+                                                     std::to_string(relay.port()) +
+                                                     "/guest\\.html#room=[A-Za-z0-9_-]{22}$")))
+        << invite;
+    ProgramRun guest(window({"--window", "--join", invite.substr(invite.find("https://"))}), trusted);
+    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 20), "");
+    guest.signal(SIGTERM);
+    EXPECT_EQ(guest.exitStatus(20), 0);
+}
+#endif
 
 namespace {
 
