@@ -11,12 +11,14 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/headless/driver.h"
 #include "app/headless/script.h"
+#include "app/online/remote_host.h"
 #include "app/online/side_rule.h"
 #include "game/start_up.h"
 #include "net/guest_session.h"
@@ -351,5 +353,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnlineMatch,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// Stops the relay the first time the console's clock reaches `at`, and waits
+// (in real time) until the host's socket has seen the end.
+class RelayStopper : public InputSource {
+public:
+    RelayStopper(RelayProcess& relay, net::RelaySocket& socket, double at) : relay_(relay), socket_(socket), at_(at) {}
+    double nextKeyDue(double) override { return stopped_ ? std::numeric_limits<double>::infinity() : at_; }
+    void pump(double now) override {
+        if (stopped_ || now < at_) return;
+        stopped_ = true;
+        relay_.stop();
+        for (const double until = realSeconds() + 10; !socket_.ended() && realSeconds() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+private:
+    RelayProcess& relay_;
+    net::RelaySocket& socket_;
+    double at_;
+    bool stopped_ = false;
+};
+
+// The relay goes away while the host's match waits in the key menus: the host
+// says so once, and its keyboard plays red too, so the README's match at one
+// keyboard (red's key menu, red's aim, the "x" in flight) ends as it does there.
+TEST(RelayLost, TheHostSaysSoOnceAndItsKeyboardPlaysBothSides) {
+    RelayProcess relay;
+    ASSERT_TRUE(relay.started()) << relay.why();
+    const net::RelayAddress address = *net::parseRelayAddress(relay.url());
+    const HeadlessRun reference = runHeadless(matchScript());
+    ASSERT_EQ(reference.endReason, "endProgram");
+
+    std::string error;
+    auto socket = net::openRelaySocket(address, "/room/" + *net::makeRoomCode() + "/host", 10, error);
+    ASSERT_TRUE(socket) << error;
+    net::RelaySocket& seen = *socket;
+    std::vector<std::string> status;
+    std::uint64_t refused = 0;
+    // Between blue's key menu and red's, which the host's keyboard may not close
+    // while the relay is there.
+    RelayStopper stopper(relay, seen, reference.snap("key-menu").time + 0.5);
+    const HeadlessRun run = runHeadless(matchScript(), {}, [&] {
+        RemoteHost host(std::move(socket), [&](const std::string& line) { status.push_back(line); });
+        addInputSource(&stopper);
+        addInputSource(&host);
+        addOutput(&host);
+        const auto detach = [&] {
+            refused = refusedKeys();
+            host.leave();
+            removeOutput(&host);
+            removeInputSource(&host);
+            removeInputSource(&stopper);
+        };
+        try {
+            runGame();
+        } catch (...) {
+            detach();
+            throw;
+        }
+        detach();
+    });
+
+    EXPECT_EQ(status, std::vector<std::string>{"the connection to the relay was lost"});
+    EXPECT_EQ(refused, 0u);
+    EXPECT_EQ(run.endReason, "endProgram");
+    const Snapshot& expected = reference.snap("end");
+    EXPECT_EQ(run.snap("end").state.score, expected.state.score);
+    EXPECT_EQ(run.snap("end").state.shotAngle, expected.state.shotAngle);
+    EXPECT_EQ(run.snap("end").screen.pixels, expected.screen.pixels);
+}
 
 }  // namespace

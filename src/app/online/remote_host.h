@@ -30,6 +30,7 @@ public:
     void modeChanged(ScreenMode mode) override { mode_ = mode; }
 
     // Tells the guests the host has gone, closes, and lifts the key filter.
+    // After the relay was lost there is no one to tell.
     void leave();
 
     int typed() const { return typed_; }
@@ -37,6 +38,8 @@ public:
 
 private:
     void publish(net::HostOut& out);
+    // The socket ended: one line, the key filter lifted, nothing more sent.
+    void loseRelay(net::HostOut& out);
 
     std::unique_ptr<net::RelaySocket> socket_;
     std::function<void(const std::string&)> status_;
@@ -45,4 +48,5 @@ private:
     ScreenMode mode_ = TextScreen;
     int typed_ = 0, refused_ = 0;
     bool typingRed_ = false;  // the key filter lets red's keys pass while it is set
+    bool relayLost_ = false;
 };

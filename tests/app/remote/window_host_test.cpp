@@ -385,3 +385,33 @@ TEST_F(JoinedWindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
     std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
     EXPECT_EQ(said, std::vector<std::string>{line});
 }
+
+// The relay goes away while the window hosts red: one line, the window plays
+// on (red's silence from then on says nothing), and F1 still ends it.
+TEST(WindowHost, TheRelayGoingAwaySaysOneLineAndF1StillEnds) {
+    if (const std::string why = noOutsideLook(); !why.empty()) GTEST_SKIP() << why;
+    RelayProcess relay;
+    if (!relay.started()) GTEST_SKIP() << relay.why();
+    ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
+    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
+    ASSERT_NE(invite, "");
+    {
+        RelayGuest red(*net::parseRelayAddress(relay.url()), invite.substr(invite.size() - 22), 0x5eed);
+        ASSERT_TRUE(red.socket);
+        ASSERT_TRUE(red.until([&] { return red.session.screen().id != 0; }, 30));
+        EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+        relay.stop();
+        EXPECT_EQ(host.waitFor("relay was lost", 20), "the connection to the relay was lost");
+    }
+    EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    // Past the wait after which a silent red would be taken for gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(net::kSilenceSeconds * 1000) + 1500));
+    EXPECT_EQ(host.exitStatus(0), -1);
+    EXPECT_TRUE(typeIntoWindow("F1"));
+    EXPECT_EQ(host.exitStatus(20), 0);
+    auto said = host.lines();
+    std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(said.end() - 2, said.end()),
+              (std::vector<std::string>{"red has joined", "the connection to the relay was lost"}));
+}
