@@ -212,6 +212,32 @@ run(async () => {
         await f.goto(`file://${path.join(webDir, 'index.html')}`);
         await f.click('#host-friend');
         await waitForLine(f, /^Hosting needs the relay: start it with make relay/, 'a file: address');
+
+        // The relay going away mid-match: the page's line says so and stays,
+        // and this keyboard plays red too (F12 opens red's key menu at the
+        // title, which it could not while the room was open).
+        const g = await browser.newPage();
+        watch(g, 'host losing the relay');
+        await g.addInitScript(() => { window.tolmarkFrames = []; });
+        await g.goto(`http://127.0.0.1:${port}/#host`);
+        await g.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
+        await g.waitForFunction(() => window.tolmarkFrames.length > 0, null, { timeout: 30000 });
+        await g.waitForTimeout(3500);  // the title drawn whole, waiting for its key
+        const hostTitle = await pictureOf(g);
+        await g.keyboard.press('F12');
+        await new Promise(r => setTimeout(r, 1000));
+        assert.equal(await pictureOf(g), hostTitle, 'the host\'s keyboard opened red\'s key menu');
+        process.kill(-relay.pid, 'SIGTERM');
+        const lost = /^The relay has closed the room: red can no longer play\. Tolmark plays on at this keyboard\.$/;
+        await waitForLine(g, lost, 'the relay went away');
+        await new Promise(r => setTimeout(r, 1000));
+        assert.match(await g.evaluate(() => tolmarkHost.line()), lost);
+        assert.equal(await pictureOf(g), hostTitle, 'the title moved on by itself');
+        await g.keyboard.press('F12');
+        for (const until = Date.now() + 30000; await pictureOf(g) === hostTitle;) {
+            assert.ok(Date.now() < until, 'without the relay the host\'s keyboard still could not play red');
+            await new Promise(r => setTimeout(r, 100));
+        }
         assert.deepEqual(problems, []);
     } finally {
         if (browser) await browser.close();

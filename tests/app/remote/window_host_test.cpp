@@ -403,7 +403,7 @@ TEST(WindowHost, TheRelayGoingAwaySaysOneLineAndF1StillEnds) {
         relay.stop();
         EXPECT_EQ(host.waitFor("relay was lost", 20), "the connection to the relay was lost");
     }
-    EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    EXPECT_TRUE(shell("timeout 20 xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
     // Past the wait after which a silent red would be taken for gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(net::kSilenceSeconds * 1000) + 1500));
     EXPECT_EQ(host.exitStatus(0), -1);
