@@ -72,14 +72,8 @@ void OnlineHost::pump(double) {
     while (mayTypeRed()) {
         const std::string key = passed_.front();
         passed_.pop_front();
-        if (keyPassesSideRule(Right, key, mode_, game)) {
-            typingRed_ = true;
-            deliverKey(key);
-            typingRed_ = false;
-            ++typed;
-        } else {
-            ++refused;
-        }
+        if (typeRedKey(key, mode_, typingRed_)) ++typed;
+        else ++refused;
     }
 }
 

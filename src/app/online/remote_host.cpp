@@ -4,7 +4,6 @@
 
 #include "app/online/side_rule.h"
 #include "platform/keyboard.h"
-#include "state/game_state.h"
 
 RemoteHost::RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status)
     : socket_(std::move(socket)), status_(std::move(status)) {
@@ -36,14 +35,8 @@ void RemoteHost::pump(double now) {
     while (!passed_.empty() && bufferedKeys() == 0) {
         const std::string key = passed_.front();
         passed_.pop_front();
-        if (keyPassesSideRule(Right, key, mode_, game)) {
-            typingRed_ = true;
-            deliverKey(key);
-            typingRed_ = false;
-            ++typed_;
-        } else {
-            ++refused_;
-        }
+        if (typeRedKey(key, mode_, typingRed_)) ++typed_;
+        else ++refused_;
     }
     publish(out);
 }

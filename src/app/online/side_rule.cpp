@@ -24,3 +24,11 @@ KeyFilter hostKeyFilter(const bool& typingRed) {
         return typingRed || keyPassesSideRule(Left, std::string(key), screen().mode, game);
     };
 }
+
+bool typeRedKey(const std::string& key, ScreenMode mode, bool& typingRed) {
+    if (!keyPassesSideRule(Right, key, mode, game)) return false;
+    typingRed = true;
+    deliverKey(key);
+    typingRed = false;
+    return true;
+}

@@ -21,3 +21,8 @@ bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const
 // (its keyboard, held keys' repeats, pads, a script) and must pass as
 // blue's, on the screen the game shows now. The flag must outlive the filter.
 KeyFilter hostKeyFilter(const bool& typingRed);
+
+// Types one of red's keys from the room if it passes the side rule on
+// screen `mode`, with `typingRed` set meanwhile so that the host's filter
+// takes it as red's; says whether it passed.
+bool typeRedKey(const std::string& key, ScreenMode mode, bool& typingRed);
