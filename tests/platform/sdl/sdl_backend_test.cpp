@@ -275,19 +275,32 @@ TEST(SdlScale, PictureEqualsThePlainPixelByPixelMix) {
 // --- The audio clock -----------------------------------------------------------
 
 TEST(SdlAudioClock, ASoundStartsWhereTheConsoleSaysAndOneThatFollowsOnJoinsToTheSample) {
-    SdlAudio audio;  // never opened: the silent clock
+    // The dummy driver never opens, so the clock stays the silent one on the
+    // performance counter, whatever sound this machine has.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    // The clock's position in samples; bounds each call by readings taken
+    // around it, so a busy machine only widens the window, never fails it.
+    const auto position = [&audio] { return -audio.secondsUntil(0) * 48000; };
     const std::vector<Tone> rest{{0.0, 0.03125}};
     const std::uint64_t samples = 1500;  // a rest at 48000 Hz
     // Asked for 10 ms ahead on the console's clock: 480 samples ahead.
     const double now = 5.0;
+    const double before = position();
     const std::uint64_t end = audio.schedule(rest, now + 0.010, now);
-    EXPECT_NEAR(static_cast<double>(end - samples), 480, 48);
+    const double after = position();
+    EXPECT_GE(static_cast<double>(end - samples), before + 480);
+    EXPECT_LE(static_cast<double>(end - samples), std::ceil(after + 480));
     // The console follows on from that end, however late it asks.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(audio.schedule(rest, now + 0.010 + 0.03125, now + 0.050), end + samples);
-    // A start of its own is never in the past.
+    // A start of its own is never in the past: its 0.1 s begin no earlier
+    // than the clock stood when it was asked.
+    const double asked = position();
     const std::uint64_t fresh = audio.schedule({{440.0, 0.1}}, now, now + 1);
-    EXPECT_GE(audio.secondsUntil(fresh), 0.099);
+    EXPECT_GE(static_cast<double>(fresh), asked + 4800);
+    EXPECT_FALSE(audio.audible());
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // --- Keys ------------------------------------------------------------------------
