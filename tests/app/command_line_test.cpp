@@ -8,6 +8,16 @@
 
 using Action = CommandLine::Action;
 
+namespace {
+
+// --relay VALUE for a host, or --join VALUE alone.
+CommandLine readRelayOption(const std::string& option, const std::string& value) {
+    return readCommandLine(option == "--relay" ? std::vector<std::string>{"--host", option, value}
+                                               : std::vector<std::string>{option, value});
+}
+
+}  // namespace
+
 TEST(CommandLine, ReadsTheOptions) {
     const struct {
         std::vector<std::string> args;
@@ -185,11 +195,9 @@ TEST(CommandLine, ReadsARelayBehindTls) {
         {"--join", "wss://relay.example/guest.html#room=" + code},
     };
     for (const auto& [option, value] : refused) {
-        const std::string opt = option;
-        const CommandLine line = readCommandLine(opt == "--relay" ? std::vector<std::string>{"--host", opt, value}
-                                                                  : std::vector<std::string>{opt, value});
+        const CommandLine line = readRelayOption(option, value);
         EXPECT_EQ(line.action, Action::Refuse) << value;
-        EXPECT_EQ(line.error.rfind("tolmark: " + opt + " ", 0), 0u) << line.error;
+        EXPECT_EQ(line.error.rfind(std::string("tolmark: ") + option + " ", 0), 0u) << line.error;
     }
 }
 
@@ -224,11 +232,9 @@ TEST(CommandLine, ReadsARelayAtAnIpv6Address) {
         {"--join", "http://[fe80::1%25eth0]:8080/guest.html#room=" + code},
     };
     for (const auto& [option, value] : refused) {
-        const std::string opt = option;
-        const CommandLine line = readCommandLine(opt == "--relay" ? std::vector<std::string>{"--host", opt, value}
-                                                                  : std::vector<std::string>{opt, value});
+        const CommandLine line = readRelayOption(option, value);
         EXPECT_EQ(line.action, Action::Refuse) << value;
-        EXPECT_EQ(line.error.rfind("tolmark: " + opt + " takes ", 0), 0u) << line.error;
+        EXPECT_EQ(line.error.rfind(std::string("tolmark: ") + option + " takes ", 0), 0u) << line.error;
         EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
     }
 }
