@@ -2,8 +2,9 @@
 // "room CODE", waits for red to join, then plays the README's match
 // (score maximum 1) headless with red's aim from the guest; at the end it
 // writes the last picture's pixels to OUT, waits a moment for the guest to
-// show it, leaves and prints "typed N refused M".
-//   online_host_probe RELAY_URL RED_KEYS OUT
+// show it, leaves and prints "typed N refused M". With ROOM it hosts that
+// room instead of a new one (a guest may be waiting in it already).
+//   online_host_probe RELAY_URL RED_KEYS OUT [ROOM]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,10 +20,10 @@
 #include "support/online_host.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4 && argc != 5) return 2;
     const auto relay = net::parseRelayAddress(argv[1]);
     const int redKeys = std::atoi(argv[2]);
-    const std::string room = *net::makeRoomCode();
+    const std::string room = argc == 5 ? argv[4] : *net::makeRoomCode();
     std::string error;
     auto socket = relay ? net::openRelaySocket(*relay, "/room/" + room + "/host", 10, error) : nullptr;
     if (!socket) {
