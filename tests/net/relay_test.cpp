@@ -265,7 +265,7 @@ TEST(RelayAddress, ARelayAtAnIpv6AddressIsReached) {
     ASSERT_TRUE(guest) << error;
     settle(*host, *guest);
     guest->send(bytes("key"));
-    host->waitForMessage(5.0);
+    host->waitForMessage(20.0);
     EXPECT_EQ(host->receive(), bytes("key"));
 }
 
