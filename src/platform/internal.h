@@ -25,6 +25,8 @@ struct Trap {
 // A buffered key and who typed it: the key filter judges it again when the
 // game takes it, on the screen the game shows then.
 struct BufferedKey {
+    // Built in place in the buffer, as the bare key text was.
+    BufferedKey(std::string_view text, const InputSource* typist) : key(text), from(typist) {}
     std::string key;
     const InputSource* from;
 };

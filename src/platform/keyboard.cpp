@@ -42,8 +42,7 @@ void deliverKey(std::string_view key) {
         }
     }
     ++keyboard.presses;
-    if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize)
-        keyboard.buffer.push_back({std::string(key), keyboard.typing});
+    if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize) keyboard.buffer.emplace_back(key, keyboard.typing);
 }
 
 void deliverKeyFrom(const InputSource* from, std::string_view key) {
@@ -89,6 +88,7 @@ bool passesNow(const BufferedKey& buffered) {
 // says whether one remains.
 bool keyToTake() {
     Keyboard& keyboard = keyboardOf();
+    if (!keyboard.filter) return !keyboard.buffer.empty();
     while (!keyboard.buffer.empty() && !passesNow(keyboard.buffer.front())) keyboard.buffer.pop_front();
     return !keyboard.buffer.empty();
 }
