@@ -12,6 +12,7 @@ void publish(GuestOut& out, const Message& m) { out.publish.push_back(encodeMess
 
 void GuestSession::start(double now, GuestOut& out) {
     hostSeen_ = now;
+    lastHeartbeat_ = now;
     keySeq_ = 0;
     publish(out, Hello{id_});
 }
@@ -46,6 +47,9 @@ void GuestSession::received(std::span<const std::uint8_t> bytes, double now, Gue
         }
     } else if (const auto* welcome = std::get_if<Welcome>(&d.message)) {
         if (welcome->guest != id_) return;
+        // A hello said again brings the same welcome again: told once.
+        if (!welcomed_ || role_ != welcome->role)
+            out.status.push_back(welcome->role == Role::Red ? "you play red" : "you watch");
         welcomed_ = true;
         role_ = welcome->role;
     } else if (const auto* sound = std::get_if<SoundStart>(&d.message)) {
@@ -66,11 +70,20 @@ void GuestSession::received(std::span<const std::uint8_t> bytes, double now, Gue
 
 void GuestSession::tick(double now, GuestOut& out) {
     if (hostGone_) return;
+    const bool silent = now - hostSeen_ > kSilenceSeconds;
     if (now - lastHeartbeat_ >= kHeartbeatSeconds) {
         lastHeartbeat_ = now;
-        publish(out, Heartbeat{id_});
+        if (welcomed_) {
+            publish(out, Heartbeat{id_});
+        } else {
+            // The relay gives a host that subscribes late only what comes
+            // after: a hello before that is never heard, so say it again.
+            publish(out, Hello{id_});
+            if (!waitingTold_ && !silent) out.status.push_back("waiting for the host");
+            waitingTold_ = true;
+        }
     }
-    if (now - hostSeen_ > kSilenceSeconds) hostLeft(out);
+    if (silent) hostLeft(out);
 }
 
 void GuestSession::leave(GuestOut& out) {

@@ -16,7 +16,7 @@ namespace net {
 struct GuestOut {
     std::vector<std::vector<std::uint8_t>> publish;  // to the host, in order
     std::vector<SoundStart> sounds;                   // start on the guest's clock
-    std::vector<std::string> status;                  // "the host has left"
+    std::vector<std::string> status;                  // "you play red", "the host has left"
     bool screenChanged = false;
 };
 
@@ -49,7 +49,8 @@ private:
     bool frameAsked_ = false;
     bool hostGone_ = false;
     double hostSeen_ = 0;
-    double lastHeartbeat_ = -1e300;
+    double lastHeartbeat_ = -1e300;  // or the last hello, until welcomed
+    bool waitingTold_ = false;
     DropCounts drops_;
 };
 

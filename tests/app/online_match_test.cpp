@@ -332,8 +332,19 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
     // The host's leaving reaches its guests.
     for (GuestThread* g : {&red, spectator.get()}) {
         if (!g) continue;
-        for (int i = 0; i < 200 && g->status().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(g->status(), std::vector<std::string>{"the host has left"});
+        const auto told = [g] {
+            std::vector<std::string> lines = g->status();
+            // Said only when a hello went unanswered for a heartbeat: a matter of timing.
+            std::erase(lines, "waiting for the host");
+            return lines;
+        };
+        for (int i = 0; i < 200 && (told().empty() || told().back() != "the host has left"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Each hello welcomed once (red says it again on coming back), then the host's leaving.
+        std::vector<std::string> expected(g == &red && GetParam().leaveAfterFlightFrames >= 0 ? 2 : 1,
+                                          g == &red ? "you play red" : "you watch");
+        expected.push_back("the host has left");
+        EXPECT_EQ(told(), expected);
         EXPECT_EQ(g->screen().pixels, hostPixels);
     }
     EXPECT_EQ(red.role(), net::Role::Red);

@@ -2,9 +2,11 @@
 // port: rooms are pairs of channels, only room paths open, messages bounded.
 #include <gtest/gtest.h>
 
+#include "net/host_session.h"
 #include "net/messages.h"
 #include "net/room_code.h"
 #include "net/websocket/relay_socket.h"
+#include "support/relay_guest.h"
 #include "support/relay_process.h"
 
 namespace net {
@@ -120,6 +122,33 @@ TEST_F(Relay, OneHostARoom) {
         second->waitForMessage(2.0);
         EXPECT_TRUE(second->ended());
     }
+}
+
+// The relay gives a host only what is said after it subscribes: a guest
+// whose first hello came before that is welcomed all the same.
+TEST_F(Relay, AGuestThereBeforeTheHostIsWelcomedWhenTheHostListens) {
+    const std::string code = *makeRoomCode();
+    RelayGuest guest(*parseRelayAddress(relay->url()), code, 7);
+    ASSERT_TRUE(guest.socket);
+    guest.until([] { return false; }, 0.3);
+    auto host = open(room(code, "host"));
+    ASSERT_TRUE(host);
+    HostSession session;
+    const std::vector<std::uint8_t> picture(640 * 350, 1);
+    HostOut out;
+    session.frame(BattleScreen, 640, 350, picture, realSeconds(), out);
+    const auto welcomed = [&] { return guest.session.welcomed() && guest.session.screen().id != 0; };
+    for (double end = realSeconds() + kSilenceSeconds; !welcomed() && realSeconds() < end;) {
+        while (auto m = host->receive()) session.received(*m, realSeconds(), out);
+        session.tick(realSeconds(), out);
+        for (auto& m : out.publish) host->send(std::move(m));
+        out = HostOut{};
+        guest.until(welcomed, 0.05);
+    }
+    EXPECT_TRUE(welcomed());
+    EXPECT_EQ(guest.session.role(), Role::Red);
+    EXPECT_EQ(guest.session.screen().pixels, picture);
+    EXPECT_EQ(guest.status, (std::vector<std::string>{"waiting for the host", "you play red"}));
 }
 
 // The largest message a host sends (a whole picture of noise) passes whole:

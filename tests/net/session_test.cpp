@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <variant>
 
 #include "net/guest_session.h"
 #include "net/host_session.h"
@@ -26,6 +27,8 @@ struct Room {
     double now = 100;
     std::vector<std::uint8_t> picture = std::vector<std::uint8_t>(640 * 350, 0);
     std::vector<std::string> keys, status;
+    // A host that has not yet subscribed hears nothing of the guests.
+    bool hostListening = true;
 
     Guest& join(PeerId id) {
         guests.push_back({GuestSession(id), {}, true});
@@ -40,7 +43,7 @@ struct Room {
             for (Guest& g : guests) {
                 std::vector<std::vector<std::uint8_t>> up;
                 std::swap(up, g.out.publish);
-                if (!g.connected) continue;
+                if (!g.connected || !hostListening) continue;
                 for (const auto& m : up) host.received(m, now, hostOut), moved = true;
             }
             std::vector<std::vector<std::uint8_t>> down;
@@ -131,6 +134,49 @@ TEST(Session, RedLeavesAndComesBackToAWholePicture) {
     EXPECT_EQ(room.status, (std::vector<std::string>{"red has joined", "red has left", "red is back"}));
 }
 
+TEST(Session, AHelloTheHostMissedIsSaidAgainUntilWelcomed) {
+    Room room;
+    room.show();
+    room.hostListening = false;
+    Guest& red = room.join(1);
+    room.pass(2);
+    EXPECT_FALSE(red.session.welcomed());
+    EXPECT_EQ(red.out.status, std::vector<std::string>{"waiting for the host"});
+
+    room.hostListening = true;
+    room.pass(1);
+    EXPECT_EQ(red.session.role(), Role::Red);
+    EXPECT_EQ(red.session.screen().pixels, room.picture);
+    EXPECT_EQ(red.out.status, (std::vector<std::string>{"waiting for the host", "you play red"}));
+    EXPECT_EQ(room.status, std::vector<std::string>{"red has joined"});
+
+    // Welcomed, it says only that it is there.
+    GuestOut later;
+    red.session.tick(room.now + kHeartbeatSeconds, later);
+    ASSERT_EQ(later.publish.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Heartbeat>(decodeMessage(later.publish[0]).message));
+}
+
+TEST(Session, RedsHelloSaidAgainKeepsItsOneSeat) {
+    Room room;
+    room.show();
+    room.join(1);
+    room.join(2);
+    Guest& red = room.guests[0];
+    red.session.key("5", red.out);
+    // Said again while the welcome was on its way, with a key after it.
+    red.out.publish.push_back(encodeMessage(Hello{1}));
+    red.session.key("8", red.out);
+    room.deliver();
+    room.pass(1);
+    EXPECT_EQ(room.guests[0].session.role(), Role::Red);
+    EXPECT_EQ(room.guests[1].session.role(), Role::Spectator);
+    EXPECT_EQ(room.keys, (std::vector<std::string>{"5", "8"}));
+    EXPECT_EQ(room.status, std::vector<std::string>{"red has joined"});
+    EXPECT_EQ(room.guests[0].out.status, std::vector<std::string>{"you play red"});
+    EXPECT_EQ(room.guests[1].out.status, std::vector<std::string>{"you watch"});
+}
+
 TEST(Session, ASilentRedCountsAsGoneAndAnotherMayTakeTheSeat) {
     Room room;
     room.show();
@@ -149,10 +195,9 @@ TEST(Session, GuestsHearWhenTheHostLeavesOrFallsSilent) {
     room.join(2);
     room.host.leave(room.hostOut);
     room.deliver();
-    for (Guest& g : room.guests) {
-        EXPECT_TRUE(g.session.hostGone());
-        EXPECT_EQ(g.out.status, std::vector<std::string>{"the host has left"});
-    }
+    EXPECT_EQ(room.guests[0].out.status, (std::vector<std::string>{"you play red", "the host has left"}));
+    EXPECT_EQ(room.guests[1].out.status, (std::vector<std::string>{"you watch", "the host has left"}));
+    for (Guest& g : room.guests) EXPECT_TRUE(g.session.hostGone());
 
     GuestSession alone(9);
     GuestOut out;

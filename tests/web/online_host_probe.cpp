@@ -5,8 +5,9 @@
 // key menu is refused, and red closes it (it prints "red's menu" when that
 // is shown). At the end it writes the last picture's pixels to OUT, waits a
 // moment for the guest to show it, leaves and prints "typed N refused M"
-// for red's keys and "host refused K" for its own.
-//   online_host_probe RELAY_URL RED_KEYS OUT
+// for red's keys and "host refused K" for its own. With ROOM it hosts that
+// room instead of a new one (a guest may be waiting in it already).
+//   online_host_probe RELAY_URL RED_KEYS OUT [ROOM]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,10 @@
 #include "support/online_host.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4 && argc != 5) return 2;
     const auto relay = net::parseRelayAddress(argv[1]);
     const int redKeys = std::atoi(argv[2]);
-    const std::string room = *net::makeRoomCode();
+    const std::string room = argc == 5 ? argv[4] : *net::makeRoomCode();
     std::string error;
     auto socket = relay ? net::openRelaySocket(*relay, "/room/" + room + "/host", 10, error) : nullptr;
     if (!socket) {

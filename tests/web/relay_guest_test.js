@@ -1,11 +1,14 @@
 // The page as red's guest of a native host, through a relay of the test's
-// own that also serves the page: the invite link names the room; red's
+// own that also serves the page: the invite link names the room (opened
+// before the host is there, the page says hello again until the host
+// answers); red's
 // aim from the page's keyboard plays the match, blue's keys and menu from
 // it are refused, bad messages are dropped and counted, the page shows the
 // host's last picture exactly, and it hears that the host has left.
 'use strict';
 
 const childProcess = require('node:child_process');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
@@ -60,17 +63,7 @@ run(async () => {
         const out = path.join(state, 'host.pixels');
         const refusedKeys = ['w', ' ', 'F11'];
         const redAim = '9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0'.split(' ');
-        // Red's Enter closes red's key menu, which only red may type in.
-        host = childProcess.spawn(probe, [`ws://127.0.0.1:${port}`, String(1 + refusedKeys.length + redAim.length), out],
-            { stdio: ['ignore', 'pipe', 'inherit'] });
-        let hostOutput = '';
-        host.stdout.on('data', d => { hostOutput += d; });
-        const hostEnded = new Promise(resolve => host.on('exit', code => resolve(code)));
-        for (const until = Date.now() + 20000; !/room \S+/.test(hostOutput) && Date.now() < until;) {
-            await new Promise(r => setTimeout(r, 50));
-        }
-        const room = (hostOutput.match(/room (\S+)/) || [])[1];
-        assert.ok(room, 'the host named no room');
+        const room = crypto.randomBytes(16).toString('base64url');
 
         const args = ['--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check'];
         if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -79,6 +72,15 @@ run(async () => {
         const problems = [];
         page.on('pageerror', e => problems.push(`page error: ${e.message}`));
         await page.goto(`http://127.0.0.1:${port}/guest.html#room=${room}`);
+        // Its first hello went to nobody: the host subscribes only now.
+        await page.waitForFunction(() => window.tolmarkGuest.status() === 'waiting for the host', null, { timeout: 4000 });
+
+        // Red's Enter closes red's key menu, which only red may type in.
+        host = childProcess.spawn(probe, [`ws://127.0.0.1:${port}`, String(1 + refusedKeys.length + redAim.length), out, room],
+            { stdio: ['ignore', 'pipe', 'inherit'] });
+        let hostOutput = '';
+        host.stdout.on('data', d => { hostOutput += d; });
+        const hostEnded = new Promise(resolve => host.on('exit', code => resolve(code)));
         await page.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
         for (const until = Date.now() + 60000; !/red's menu/.test(hostOutput) && Date.now() < until;) {
             await new Promise(r => setTimeout(r, 50));

@@ -380,10 +380,13 @@ TEST_F(JoinedWindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
     EXPECT_EQ(guest->exitStatus(0), -1);
     EXPECT_TRUE(typeIntoWindow("F1"));
     EXPECT_EQ(guest->exitStatus(20), 0);
-    // Nothing else was said (the dummy audio driver's own line aside).
+    // Nothing else was said but its welcome (the dummy audio driver's own
+    // line aside, and the wait for a hello to be heard, which is a matter of timing).
     auto said = guest->lines();
-    std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
-    EXPECT_EQ(said, std::vector<std::string>{line});
+    std::erase_if(said, [](const std::string& l) {
+        return l.starts_with("tolmark: no sound") || l == "waiting for the host";
+    });
+    EXPECT_EQ(said, (std::vector<std::string>{"you play red", line}));
 }
 
 // The relay goes away while the window hosts red: one line, the window plays

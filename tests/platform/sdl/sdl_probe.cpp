@@ -76,7 +76,8 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 Window findWindow(Window w) {
     char* name = nullptr;
     if (XFetchName(display, w, &name) && name != nullptr) {
-        const bool found = std::strcmp(name, "Tolmark") == 0;
+        // "Tolmark", or "Tolmark: red has joined" as a match over a relay says.
+        const bool found = std::strcmp(name, "Tolmark") == 0 || std::strncmp(name, "Tolmark: ", 9) == 0;
         XFree(name);
         if (found) {
             XWindowAttributes a;

@@ -178,6 +178,7 @@
         const who = r.u64hex(), role = r.u8();
         if (role > 1 || !r.done()) throw new Error('welcome');
         if (who === id) {
+          welcomed = true;
           window.tolmarkGuest.role = role === 0 ? 'red' : 'spectator';
           say(role === 0 ? 'You play red.' : 'You watch.');
         }
@@ -215,10 +216,16 @@
 
   const socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/room/' + room + '/guest');
   socket.binaryType = 'arraybuffer';
+  // Said until the host answers: a host that subscribes after it was said never hears it.
+  let welcomed = false, helloAt = null, waitingTold = false;
+  function hello() {
+    socket.send(message(T.Hello, withId([])));
+    helloAt = performance.now();
+  }
   socket.onopen = () => {
     say('joining…');
     // nchan takes the subscription a moment after the handshake.
-    setTimeout(() => socket.send(message(T.Hello, withId([]))), 200);
+    setTimeout(hello, 200);
   };
   socket.onmessage = (e) => received(new Uint8Array(e.data));
   socket.onerror = () => { if (!hostGone) say('The relay cannot be reached.', true); };
@@ -244,7 +251,14 @@
   });
   setInterval(() => {
     if (hostGone || left || socket.readyState !== WebSocket.OPEN) return;
-    socket.send(message(T.Heartbeat, withId([])));
-    if (performance.now() - hostSeen > 5000) hostLeft();
+    const silent = performance.now() - hostSeen > 5000;
+    if (welcomed) {
+      socket.send(message(T.Heartbeat, withId([])));
+    } else if (helloAt !== null && performance.now() - helloAt >= 900) {
+      hello();
+      if (!silent && !waitingTold) say('waiting for the host');
+      waitingTold = true;
+    }
+    if (silent) hostLeft();
   }, 1000);
 })();
