@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -45,6 +46,8 @@ public:
         // Typed once the screen shows this picture (red's key menu).
         std::vector<std::uint8_t> menuPicture;
         std::vector<std::string> menuKeys;
+        // After its F1, the guest comes back once this says so.
+        std::function<bool()> mayComeBack = {};
     };
     GuestThread(const net::RelayAddress& relay, std::string room, net::PeerId id, Plan plan)
         : relay_(relay), room_(std::move(room)), id_(id), plan_(std::move(plan)), thread_([this] { run(); }) {}
@@ -86,7 +89,7 @@ private:
         std::string error;
         socket_ = net::openRelaySocket(relay_, "/room/" + room_ + "/guest", 10, error);
         ASSERT_TRUE(socket_) << error;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // nchan takes the subscription
+        // The relay answers the handshake only once it holds the subscription.
         net::GuestOut out;
         session = net::GuestSession(id_);
         session.start(realSeconds(), out);
@@ -130,7 +133,12 @@ private:
                 session.leave(bye);
                 send(bye);
                 socket_->close(2);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // The hello comes on a new connection, which the relay need
+                // not order after the old one's leave: back only once the
+                // host has taken that.
+                for (const double until = realSeconds() + 30;
+                     plan_.mayComeBack && !plan_.mayComeBack() && !stop_ && realSeconds() < until;)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 connect(session);
                 plan_.leaveAfterFlightFrames = -1;
                 continue;
@@ -241,22 +249,30 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
     std::string error;
     auto hostSocket = net::openRelaySocket(address, "/room/" + room + "/host", 10, error);
     ASSERT_TRUE(hostSocket) << error;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     // Red tries blue's keys and blue's menu first: the side rule refuses them.
     std::vector<std::string> keys = {"w", "w", " ", extendedKey(scan::F11)};
     for (const std::string& k : redKeysOf(kRedAim)) keys.push_back(k);
     const std::vector<std::string> menuKeys = {std::string(keyText::Enter)};
+    // Set on the host's thread once it has taken red's leave.
+    std::atomic<bool> redsLeaveTaken{false};
     GuestThread red(address, room, 1001,
-                    {keys, GetParam().leaveAfterFlightFrames, reference.snap("red-menu").screen.pixels, menuKeys});
-    std::unique_ptr<GuestThread> spectator;
-    if (GetParam().spectator) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        spectator = std::make_unique<GuestThread>(address, room, 2002, GuestThread::Plan{{"0", "5", "8"}, -1, {}, {}});
-    }
+                    {keys, GetParam().leaveAfterFlightFrames, reference.snap("red-menu").screen.pixels, menuKeys,
+                     [&] { return redsLeaveTaken.load(); }});
 
     const int redKeys = static_cast<int>(menuKeys.size() + keys.size());
     OnlineHost host(*hostSocket, redKeys);
+    std::unique_ptr<GuestThread> spectator;
+    if (GetParam().spectator) {
+        // The spectator comes once red has its seat: their hellos come on two
+        // connections, which the relay need not keep in order.
+        for (const double until = realSeconds() + 30; !host.host.redPresent() && realSeconds() < until;) {
+            hostSocket->waitForMessage(0.02);
+            host.takeMessages();
+        }
+        ASSERT_TRUE(host.host.redPresent()) << "red never said hello";
+        spectator = std::make_unique<GuestThread>(address, room, 2002, GuestThread::Plan{{"0", "5", "8"}, -1, {}, {}});
+    }
     int framesCompared = 0, framesDiffering = 0, notCaughtUp = 0;
     // After each picture: red's guest shows it too. Red away (its own F1,
     // then the same link again): the host waits here, still answering, so
@@ -270,6 +286,7 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
         }
         if (!host.host.redPresent() && !red.away()) return;
         for (const double until = realSeconds() + 10;;) {
+            if (red.away() && !host.host.redPresent()) redsLeaveTaken = true;
             if (red.waitForFrame(host.host.frameId(), 0.02) == GuestThread::Shown::Yes) break;
             if (realSeconds() > until) {
                 ++notCaughtUp;
@@ -338,7 +355,8 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
             std::erase(lines, "waiting for the host");
             return lines;
         };
-        for (int i = 0; i < 200 && (told().empty() || told().back() != "the host has left"); ++i)
+        for (const double until = realSeconds() + 30;
+             (told().empty() || told().back() != "the host has left") && realSeconds() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // Each hello welcomed once (red says it again on coming back), then the host's leaving.
         std::vector<std::string> expected(g == &red && GetParam().leaveAfterFlightFrames >= 0 ? 2 : 1,
@@ -375,7 +393,7 @@ public:
         if (stopped_ || now < at_) return;
         stopped_ = true;
         relay_.stop();
-        for (const double until = realSeconds() + 10; !socket_.ended() && realSeconds() < until;)
+        for (const double until = realSeconds() + 30; !socket_.ended() && realSeconds() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 

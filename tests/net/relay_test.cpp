@@ -33,8 +33,8 @@ protected:
     }
     static std::string room(const std::string& code, const char* side) { return "/room/" + code + "/" + side; }
 
-    // The next message within a few seconds, or nothing.
-    static std::optional<std::vector<std::uint8_t>> next(RelaySocket& s, double seconds = 5.0) {
+    // The next message within `seconds`, or nothing.
+    static std::optional<std::vector<std::uint8_t>> next(RelaySocket& s, double seconds = 20.0) {
         s.waitForMessage(seconds);
         return s.receive();
     }
@@ -45,21 +45,27 @@ RelayProcess* Relay::relay = nullptr;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// nchan takes a subscription a moment after the handshake; a first message
-// sent before that would go to nobody. One round through the room settles it.
+// One way through the room: numbered messages until one arrives, then all up
+// to the last one sent, so that none is left over for the test to take as
+// its own. A relay that passes nothing fails the test after half a minute.
+void throughTheRoom(RelaySocket& from, RelaySocket& to, const std::string& word) {
+    int sent = 0;
+    bool arrived = false;
+    for (const double until = realSeconds() + 30; realSeconds() < until;) {
+        if (!arrived) from.send(bytes(word + std::to_string(sent++)));
+        to.waitForMessage(0.1);
+        while (auto m = to.receive()) {
+            arrived = true;
+            if (*m == bytes(word + std::to_string(sent - 1))) return;
+        }
+    }
+    ADD_FAILURE() << "'" << word << "' did not pass through the room within 30 s";
+}
+
+// A round through the room each way before a test's own messages.
 void settle(RelaySocket& host, RelaySocket& guest) {
-    for (int i = 0; i < 50; ++i) {
-        guest.send(bytes("ping"));
-        host.waitForMessage(0.1);
-        if (host.receive()) break;
-    }
-    for (int i = 0; i < 50; ++i) {
-        host.send(bytes("pong"));
-        guest.waitForMessage(0.1);
-        if (guest.receive()) break;
-    }
-    while (host.receive()) {}
-    while (guest.receive()) {}
+    throughTheRoom(guest, host, "ping");
+    throughTheRoom(host, guest, "pong");
 }
 
 TEST_F(Relay, HostAndGuestHearEachOtherAndNotThemselves) {
@@ -119,7 +125,8 @@ TEST_F(Relay, OneHostARoom) {
     auto second = tryOpen(room(code, "host"), why);
     if (second) {
         // nchan may take the connection and end it at once.
-        second->waitForMessage(2.0);
+        for (const double until = realSeconds() + 30; !second->ended() && realSeconds() < until;)
+            second->waitForMessage(0.1);
         EXPECT_TRUE(second->ended());
     }
 }
@@ -210,11 +217,11 @@ TEST_F(RelayOverTls, HostAndGuestHearEachOtherAndTheLargestMessagePasses) {
     ASSERT_TRUE(guest) << error;
     settle(*host, *guest);
     guest->send(bytes("key"));
-    host->waitForMessage(5.0);
+    host->waitForMessage(20.0);
     EXPECT_EQ(host->receive(), bytes("key"));
     const std::vector<std::uint8_t> largest(kMaxMessageBytes, 7);
     host->send(largest);
-    guest->waitForMessage(5.0);
+    guest->waitForMessage(20.0);
     EXPECT_EQ(guest->receive(), largest);
     EXPECT_FALSE(host->ended());
     EXPECT_FALSE(guest->ended());

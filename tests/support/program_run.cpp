@@ -52,7 +52,11 @@ ProgramRun::ProgramRun(const std::vector<std::string>& argv, const std::vector<s
             // Children of the program (wine's server) may keep the pipe open
             // after it ended: the reader stops once told to.
             pollfd ready{fd, POLLIN, 0};
+            // Once the program has ended, all it wrote is in the pipe: a
+            // wait begun after that which finds nothing has read it all.
+            const bool endedBefore = ended_;
             if (poll(&ready, 1, 100) == 0) {
+                if (endedBefore) markDrained();
                 if (stop_) break;
                 continue;
             }
@@ -70,7 +74,16 @@ ProgramRun::ProgramRun(const std::vector<std::string>& argv, const std::vector<s
             }
         }
         close(fd);
+        markDrained();
     });
+}
+
+void ProgramRun::markDrained() {
+    {
+        std::lock_guard lock(mutex_);
+        drained_ = true;
+    }
+    cv_.notify_all();
 }
 
 ProgramRun::~ProgramRun() {
@@ -108,6 +121,13 @@ int ProgramRun::exitStatus(double seconds) {
         int s = 0;
         if (waitpid(pid_, &s, WNOHANG) == pid_) status_ = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (status_ >= 0 && !ended_) {
+        // What it printed is read to the end before its status is told, so
+        // that lines() then holds every line.
+        ended_ = true;
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::seconds(30), [&] { return drained_; });
     }
     return status_;
 }

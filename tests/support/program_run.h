@@ -25,14 +25,19 @@ public:
     std::string waitFor(const std::string& pattern, double seconds);
     std::vector<std::string> lines();
     // The exit status, waited for up to `seconds` (-1: still running; 128 +
-    // the signal when a signal ended it).
+    // the signal when a signal ended it). Once it is known, lines() holds all
+    // the program printed.
     int exitStatus(double seconds);
     void signal(int sig);
 
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    void markDrained();
+
     std::atomic<bool> stop_ = false;
+    std::atomic<bool> ended_ = false;  // its status is taken
+    bool drained_ = false;              // and the pipe read to its end since
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable cv_;

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 RelayGuest::RelayGuest(const net::RelayAddress& relay, const std::string& room, net::PeerId id) : session(id) {
     std::string error;
     socket = net::openRelaySocket(relay, "/room/" + room + "/guest", 10, error);
     EXPECT_TRUE(socket) << error;
     if (!socket) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // nchan takes the subscription
+    // The relay answers the WebSocket handshake only once it holds the
+    // subscription: the hello may go at once, as the window guest's does.
     net::GuestOut out;
     session.start(realSeconds(), out);
     send(out);

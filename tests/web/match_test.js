@@ -83,12 +83,14 @@ run(async () => {
         await game.press('0');
         await page.waitForFunction(p => document.getElementById('screen').toDataURL('image/png') !== p, before,
                                    { timeout: 20000, polling: 20 });
+        // The shells go on moving: picture after picture, however slowly this
+        // machine draws them.
         let seen = await game.picture();
         for (let i = 0; i < 3; ++i) {
-            await page.waitForTimeout(200);
-            const now = await game.picture();
-            assert.notEqual(now, seen, 'the shells stopped moving within the first flight');
-            seen = now;
+            await page.waitForFunction(p => document.getElementById('screen').toDataURL('image/png') !== p, seen,
+                                       { timeout: 20000, polling: 20 })
+                .catch(() => { throw new Error('the shells stopped moving within the first flight'); });
+            seen = await game.picture();
         }
         // The flight is over once the picture stays as it is for a second.
         for (let still = 0; still < 10;) {
@@ -118,7 +120,7 @@ run(async () => {
 
         // F1: the game is gone at once, a line and a button stay.
         await game.press('F1');
-        await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 30000 });
         const over = await page.evaluate(() => {
             const box = document.getElementById('over');
             return { shown: !box.hidden && box.offsetHeight > 0, text: box.innerText };

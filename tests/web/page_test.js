@@ -47,9 +47,9 @@ run(async () => {
             document.addEventListener('keydown', e => window.keysSeen.push([e.key, e.defaultPrevented]));
         });
         await game.press('Enter', { alt: true });
-        await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 30000 });
         await game.press('Enter', { alt: true });
-        await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 30000 });
 
         const taken = ['Tab', 'Backspace', 'Space', 'ArrowDown', 'ArrowUp', 'F11', 'x', 'ö', 'Numpad9'];
         for (const key of [...taken, 'Shift']) await game.press(key);
@@ -64,10 +64,10 @@ run(async () => {
 
         // The help: the full-screen button (which leaves the keys to the game) and the words.
         await page.getByRole('button', { name: 'Full screen' }).click();
-        await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 30000 });
         assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
         await game.press('Enter', { alt: true });
-        await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 30000 });
         const words = await page.evaluate(() => [...document.querySelectorAll('#words dt')].map(
             dt => [dt.textContent, dt.nextElementSibling.textContent]));
         assert.deepEqual(words, readmeWords());
@@ -77,7 +77,7 @@ run(async () => {
         // F1: the game is gone at once; "Play again" has the focus and the keys are the browser's.
         for (const again of ['Enter', 'Space']) {
             await game.press('F1');
-            await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 5000 });
+            await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 30000 });
             const over = await page.evaluate(() => {
                 const box = document.getElementById('over');
                 return {
@@ -89,7 +89,7 @@ run(async () => {
             await game.press('x');
             assert.deepEqual((await page.evaluate(() => window.keysSeen)).at(-1), ['x', false]);
             await game.press(again);
-            await page.waitForFunction(() => window.keysSeen === undefined, null, { timeout: 5000 });
+            await page.waitForFunction(() => window.keysSeen === undefined, null, { timeout: 30000 });
             await page.waitForFunction(() => window.tolmarkFrames.length > 0);
             await game.waitForPicture('title.png');
             assert.equal(await page.evaluate(() => document.getElementById('screen').hidden), false);

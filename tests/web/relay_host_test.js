@@ -77,6 +77,32 @@ async function press(page, keys) {
     }
 }
 
+// The title drawn whole, as the same keys at one keyboard drew it.
+async function titleDrawn(page, expected) {
+    for (const until = Date.now() + 30000; await differences(page, path.join(expected, 'title.png')) !== 0;) {
+        assert.ok(Date.now() < until, 'the host never drew the whole title');
+        await new Promise(r => setTimeout(r, 100));
+    }
+}
+
+// In a guest's page: what its line says right after the host's leave (type
+// 6 from the host's id 0) came, in window.hostsLeaveSays. The host's leave,
+// not its silence (5 s), has then told the guest.
+function whatTheHostsLeaveSays() {
+    const Real = WebSocket;
+    window.WebSocket = class extends Real {
+        constructor(...args) {
+            super(...args);
+            // Before the page's own handler: its answer is read once the event is through.
+            this.addEventListener('message', m => {
+                const b = new Uint8Array(m.data);
+                if (b.length === 12 && b[0] === 0x54 && b[1] === 0x6d && b[3] === 6 && b.subarray(4).every(x => x === 0))
+                    setTimeout(() => { window.hostsLeaveSays = window.tolmarkGuest.status(); });
+            });
+        }
+    };
+}
+
 async function waitForLine(page, pattern, what) {
     await page.waitForFunction(p => new RegExp(p).test(tolmarkHost.line()), pattern.source, { timeout: 30000 })
         .catch(async () => {
@@ -122,7 +148,7 @@ run(async () => {
         await a.goto(`http://127.0.0.1:${port}/`);
         // Asked for once the title is drawn and waits for its key.
         await a.waitForFunction(() => window.tolmarkFrames.length > 0, null, { timeout: 30000 });
-        await a.waitForTimeout(3500);
+        await titleDrawn(a, expected);
         await a.click('#host-friend');
         await a.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
         const invite = await a.evaluate(() => tolmarkHost.link());
@@ -188,12 +214,15 @@ run(async () => {
         await d.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
         const e = await browser.newPage();
         watch(e, 'second guest');
+        await e.addInitScript(whatTheHostsLeaveSays);
         await e.goto(await d.evaluate(() => tolmarkHost.link()));
         await e.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
         await waitForLine(d, /^red has joined$/, 'red joined the second room');
         await d.close({ runBeforeUnload: true });
-        await e.waitForFunction(() => window.tolmarkGuest.status().startsWith('the host has left'), null,
-            { timeout: 2500 });
+        await e.waitForFunction(() => window.hostsLeaveSays !== undefined, null, { timeout: 30000 })
+            .catch(() => { throw new Error('the closing page sent its guest no leave'); });
+        assert.match(await e.evaluate(() => window.hostsLeaveSays), /^the host has left/,
+            'the guest did not say so as the host\'s leave came');
 
         // Without the relay: the line says so, and the game runs at this keyboard.
         plain = (await serve(webDir, { down: false, refused: [] })).server;
@@ -222,7 +251,7 @@ run(async () => {
         await g.goto(`http://127.0.0.1:${port}/#host`);
         await g.waitForFunction(() => tolmarkHost.link() !== '', null, { timeout: 30000 });
         await g.waitForFunction(() => window.tolmarkFrames.length > 0, null, { timeout: 30000 });
-        await g.waitForTimeout(3500);  // the title drawn whole, waiting for its key
+        await titleDrawn(g, expected);  // waiting for its key
         const hostTitle = await pictureOf(g);
         await g.keyboard.press('F12');
         await new Promise(r => setTimeout(r, 1000));

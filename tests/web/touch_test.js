@@ -204,7 +204,7 @@ run(async () => {
         // Any key ends it: the game is gone, and takes no more keys.
         await touch(blue(1));
         await lift();
-        await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 5000 });
+        await page.waitForFunction(() => document.getElementById('screen').hidden, null, { timeout: 30000 });
         assert.ok(await page.evaluate(() => !document.getElementById('over').hidden));
         assert.deepEqual(game.problems, []);
     } finally {

@@ -69,7 +69,7 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
                                                         "/guest\\.html#room=([A-Za-z0-9_-]{22})$")))
         << invite;
     const std::string room = m[1];
-    EXPECT_NE(host.waitFor("^or, in the window: tolmark --join " + room + " --relay " + relay.url() + "$", 5), "");
+    EXPECT_NE(host.waitFor("^or, in the window: tolmark --join " + room + " --relay " + relay.url() + "$", 30), "");
 
     const auto address = *net::parseRelayAddress(relay.url());
     const net::PeerId id = 0x5eed;
@@ -78,28 +78,29 @@ TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
         ASSERT_TRUE(red.socket);
         ASSERT_TRUE(red.until([&] { return red.session.welcomed() && red.session.screen().id != 0; }, 30));
         EXPECT_EQ(red.session.role(), net::Role::Red);
-        EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+        EXPECT_NE(host.waitFor("^red has joined$", 30), "");
 
         // The title takes red's key as well: the host's picture moves on.
         const auto before = red.session.screen().pixels;
         red.key(" ");
-        EXPECT_TRUE(red.until([&] { return red.session.screen().pixels != before; }, 20));
+        EXPECT_TRUE(red.until([&] { return red.session.screen().pixels != before; }, 30));
         red.leave();
     }
-    EXPECT_NE(host.waitFor("^red has left$", 10), "");
+    EXPECT_NE(host.waitFor("^red has left$", 30), "");
     {
         RelayGuest red(address, room, id);
         ASSERT_TRUE(red.socket);
-        EXPECT_NE(host.waitFor("^red is back$", 10), "");
-        ASSERT_TRUE(red.until([&] { return red.session.screen().id != 0; }, 20));
+        EXPECT_NE(host.waitFor("^red is back$", 30), "");
+        // A whole picture the host owed its guests may come before the welcome.
+        ASSERT_TRUE(red.until([&] { return red.session.welcomed() && red.session.screen().id != 0; }, 30));
         EXPECT_EQ(red.session.role(), net::Role::Red);
 
         // The window closed (as by the window manager): the guests are told.
         host.signal(SIGTERM);
-        EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
+        EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 30));
         EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
     }
-    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_EQ(host.exitStatus(60), 0);
 }
 
 TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
@@ -114,21 +115,21 @@ TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
     RelayGuest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
     ASSERT_TRUE(red.socket);
     ASSERT_TRUE(red.until([&] { return red.session.screen().mode == TitleScreen; }, 30));
-    EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
     // F12 from the host's keyboard would open red's key menu on the text
     // screen at once; refused, the title stays until a key that passes
     // (Enter) ends it.
-    const std::string keys = "xdotool search --sync --name Tolmark windowfocus --sync key --delay 100 ";
+    const std::string keys = "timeout 60 xdotool search --sync --name Tolmark windowfocus --sync key --delay 100 ";
     ASSERT_EQ(std::system((keys + "F12").c_str()), 0);
     EXPECT_FALSE(red.until([&] { return red.session.screen().mode != TitleScreen; }, 3));
     ASSERT_EQ(std::system((keys + "Return").c_str()), 0);
-    EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 20));
+    EXPECT_TRUE(red.until([&] { return red.session.screen().mode == TextScreen; }, 30));
     // F1 on the host's keyboard ends the match for both (the window has the
     // focus already, and is gone before xdotool could look for it again).
     ASSERT_EQ(std::system("xdotool key F1"), 0);
-    EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 20));
+    EXPECT_TRUE(red.until([&] { return red.session.hostGone(); }, 30));
     EXPECT_NE(std::find(red.status.begin(), red.status.end(), "the host has left"), red.status.end());
-    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_EQ(host.exitStatus(60), 0);
 }
 
 TEST(WindowGuest, UnreachableRelayEndsWithOneLine) {
@@ -152,10 +153,10 @@ TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
     ProgramRun guest(window({"--window", "--join", link}));
     EXPECT_NE(host.waitFor("^red has joined$", 30), "");
     host.signal(SIGTERM);
-    EXPECT_EQ(host.exitStatus(20), 0);
-    EXPECT_NE(guest.waitFor("^the host has left$", 20), "");
+    EXPECT_EQ(host.exitStatus(60), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 30), "");
     guest.signal(SIGTERM);
-    EXPECT_EQ(guest.exitStatus(20), 0);
+    EXPECT_EQ(guest.exitStatus(60), 0);
 }
 
 #ifdef TOLMARK_TLS
@@ -186,10 +187,10 @@ TEST(WindowGuest, JoinsOverTlsWithTheHttpsInvite) {
     ProgramRun guest(window({"--window", "--join", invite.substr(invite.find("https://"))}), trusted);
     EXPECT_NE(host.waitFor("^red has joined$", 30), "");
     host.signal(SIGTERM);
-    EXPECT_EQ(host.exitStatus(20), 0);
-    EXPECT_NE(guest.waitFor("^the host has left$", 20), "");
+    EXPECT_EQ(host.exitStatus(60), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 30), "");
     guest.signal(SIGTERM);
-    EXPECT_EQ(guest.exitStatus(20), 0);
+    EXPECT_EQ(guest.exitStatus(60), 0);
 }
 #endif
 
@@ -215,7 +216,7 @@ bool shell(const std::string& command) { return std::system(command.c_str()) == 
 // a status), as a player would: the window has the focus first.
 bool typeIntoWindow(const std::string& keys) {
     return shell("w=$(xdotool search --name '^Tolmark' | head -n1) && [ -n \"$w\" ] && "
-                 "xdotool windowfocus --sync \"$w\" && xdotool key --delay 60 " + keys);
+                 "timeout 60 xdotool windowfocus --sync \"$w\" && xdotool key --delay 60 " + keys);
 }
 
 // The README's match up to red's aim, red's key menu closed as soon as it
@@ -337,7 +338,7 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
     EXPECT_TRUE(shell(probe() + " match battle " + png + " 20"));
     // F1 in the guest's window: it leaves, the host's game goes on without it.
     EXPECT_TRUE(typeIntoWindow("F1"));
-    EXPECT_EQ(guest.exitStatus(20), 0);
+    EXPECT_EQ(guest.exitStatus(60), 0);
     giveUp = guest.exitStatus(0) != 0;
     answering.join();
     installBackend(nullptr);
@@ -367,19 +368,19 @@ protected:
 TEST_F(JoinedWindowGuest, ClosedByTheWindowManagerItLeaves) {
     // What a window manager's close button sends.
     ASSERT_TRUE(shell(probe() + " close"));
-    EXPECT_EQ(guest->exitStatus(20), 0);
-    EXPECT_TRUE(host->until("red has left", 20));
+    EXPECT_EQ(guest->exitStatus(60), 0);
+    EXPECT_TRUE(host->until("red has left", 30));
 }
 
 TEST_F(JoinedWindowGuest, TheRelayGoingAwaySaysOneLineAndF1StillLeaves) {
     relay->stop();
-    const std::string line = guest->waitFor("relay", 20);
+    const std::string line = guest->waitFor("relay", 30);
     EXPECT_EQ(line, "the connection to the relay was lost");
     // The window stays, saying so in its title, until the player leaves it.
-    EXPECT_TRUE(shell("xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    EXPECT_TRUE(shell("timeout 60 xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
     EXPECT_EQ(guest->exitStatus(0), -1);
     EXPECT_TRUE(typeIntoWindow("F1"));
-    EXPECT_EQ(guest->exitStatus(20), 0);
+    EXPECT_EQ(guest->exitStatus(60), 0);
     // Nothing else was said but its welcome (the dummy audio driver's own
     // line aside, and the wait for a hello to be heard, which is a matter of timing).
     auto said = guest->lines();
@@ -402,16 +403,16 @@ TEST(WindowHost, TheRelayGoingAwaySaysOneLineAndF1StillEnds) {
         RelayGuest red(*net::parseRelayAddress(relay.url()), invite.substr(invite.size() - 22), 0x5eed);
         ASSERT_TRUE(red.socket);
         ASSERT_TRUE(red.until([&] { return red.session.screen().id != 0; }, 30));
-        EXPECT_NE(host.waitFor("^red has joined$", 10), "");
+        EXPECT_NE(host.waitFor("^red has joined$", 30), "");
         relay.stop();
-        EXPECT_EQ(host.waitFor("relay was lost", 20), "the connection to the relay was lost");
+        EXPECT_EQ(host.waitFor("relay was lost", 30), "the connection to the relay was lost");
     }
-    EXPECT_TRUE(shell("timeout 20 xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
+    EXPECT_TRUE(shell("timeout 60 xdotool search --sync --name '^Tolmark: the connection to the relay was lost$'"));
     // Past the wait after which a silent red would be taken for gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(net::kSilenceSeconds * 1000) + 1500));
     EXPECT_EQ(host.exitStatus(0), -1);
     EXPECT_TRUE(typeIntoWindow("F1"));
-    EXPECT_EQ(host.exitStatus(20), 0);
+    EXPECT_EQ(host.exitStatus(60), 0);
     auto said = host.lines();
     std::erase_if(said, [](const std::string& l) { return l.starts_with("tolmark: no sound"); });
     ASSERT_GE(said.size(), 2u);

@@ -58,10 +58,20 @@ poll 60 largest 1920 1080 || fail "Alt+Enter did not make the largest window tha
 
 # The player moves and resizes it; full screen and back restore just that.
 window=$(xdotool search --name '^Tolmark$' | head -n1)
+unplaced=$(geometry)
 xdotool windowsize "$window" 800 600
 xdotool windowmove "$window" 100 50
-poll 30 width_is 800 || fail "the window was not resized"
-sleep 0.5
+# Placed: 800 wide, moved away from where it was, and staying there.
+placed_now() {
+    local g x y w h ux uy
+    g=$(geometry)
+    read -r x y w h <<<"$g"
+    read -r ux uy _ <<<"$unplaced"
+    [ "$w" = 800 ] && { [ "$x" != "$ux" ] || [ "$y" != "$uy" ]; } || return 1
+    sleep 0.3
+    [ "$(geometry)" = "$g" ]
+}
+poll 30 placed_now || fail "the window was not resized and moved: $(geometry), was $unplaced"
 placed=$(geometry)
 keys alt+Return
 poll 60 width_is 1920 || fail "Alt+Enter did not go full screen again (width $(window_width))"
