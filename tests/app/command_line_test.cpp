@@ -8,6 +8,16 @@
 
 using Action = CommandLine::Action;
 
+namespace {
+
+// --relay VALUE for a host, or --join VALUE alone.
+CommandLine readRelayOption(const std::string& option, const std::string& value) {
+    return readCommandLine(option == "--relay" ? std::vector<std::string>{"--host", option, value}
+                                               : std::vector<std::string>{option, value});
+}
+
+}  // namespace
+
 TEST(CommandLine, ReadsTheOptions) {
     const struct {
         std::vector<std::string> args;
@@ -185,11 +195,47 @@ TEST(CommandLine, ReadsARelayBehindTls) {
         {"--join", "wss://relay.example/guest.html#room=" + code},
     };
     for (const auto& [option, value] : refused) {
-        const std::string opt = option;
-        const CommandLine line = readCommandLine(opt == "--relay" ? std::vector<std::string>{"--host", opt, value}
-                                                                  : std::vector<std::string>{opt, value});
+        const CommandLine line = readRelayOption(option, value);
         EXPECT_EQ(line.action, Action::Refuse) << value;
-        EXPECT_EQ(line.error.rfind("tolmark: " + opt + " ", 0), 0u) << line.error;
+        EXPECT_EQ(line.error.rfind(std::string("tolmark: ") + option + " ", 0), 0u) << line.error;
+    }
+}
+
+TEST(CommandLine, ReadsARelayAtAnIpv6Address) {
+    const std::string code = "abcdefghijklmnopqrstu_";
+    struct Case {
+        std::vector<std::string> args;
+        const char* relay;
+    } cases[] = {
+        {{"--host", "--relay", "ws://[::1]:8080"}, "ws://[::1]:8080"},
+        {{"--host", "--relay=ws://[2001:db8::7]/"}, "ws://[2001:db8::7]/"},
+        {{"--join", "http://[::1]:8080/guest.html#room=" + code}, "ws://[::1]:8080"},
+        {{"--join", "http://[2001:db8::7]/guest.html#room=" + code}, "ws://[2001:db8::7]"},
+        {{"--join", code, "--relay", "ws://[::1]"}, "ws://[::1]"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = readCommandLine(c.args);
+        EXPECT_EQ(line.action, Action::Play) << c.args[1] << ": " << line.error;
+        EXPECT_EQ(line.relay, c.relay) << c.args[1];
+    }
+    const std::pair<const char*, std::string> refused[] = {
+        {"--relay", "ws://::1:8080"},
+        {"--relay", "ws://[::1"},
+        {"--relay", "ws://[::1]:"},
+        {"--relay", "ws://[::1]:0"},
+        {"--relay", "ws://[::1]:65536"},
+        {"--relay", "ws://[fe80::1%eth0]:8080"},
+        {"--relay", "ws://[1::2::3]"},
+        {"--join", "http://::1:8080/guest.html#room=" + code},
+        {"--join", "http://[::1:8080/guest.html#room=" + code},
+        {"--join", "http://[::1]:/guest.html#room=" + code},
+        {"--join", "http://[fe80::1%25eth0]:8080/guest.html#room=" + code},
+    };
+    for (const auto& [option, value] : refused) {
+        const CommandLine line = readRelayOption(option, value);
+        EXPECT_EQ(line.action, Action::Refuse) << value;
+        EXPECT_EQ(line.error.rfind(std::string("tolmark: ") + option + " takes ", 0), 0u) << line.error;
+        EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
     }
 }
 

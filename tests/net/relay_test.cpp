@@ -249,41 +249,24 @@ TEST_F(RelayOverTls, ACertificateNotTrustedOrForAnotherNameIsRefusedInOneLine) {
 
 #endif
 
-TEST(RelayAddress, OnlyWebSocketAddressesAreTaken) {
-    struct Case {
-        const char* url;
-        bool ok;
-        const char* host;
-        const char* port;
-        bool secure = false;
-    } cases[] = {
-        {"ws://127.0.0.1:8080", true, "127.0.0.1", "8080"},
-        {"ws://relay.example.org", true, "relay.example.org", "80"},
-        {"ws://localhost:8080/", true, "localhost", "8080"},
-        {"http://127.0.0.1:8080", false, "", ""},
-        {"ws://", false, "", ""},
-        {"ws://host:0", false, "", ""},
-        {"ws://host:65536", false, "", ""},
-        {"ws://host:80a", false, "", ""},
-        {"ws://host/path", false, "", ""},
-        {"ws://user@host", false, "", ""},
-        {"ws://:80", false, "", ""},
-        {"wss://relay.example.org", true, "relay.example.org", "443", true},
-        {"wss://127.0.0.1:8443/", true, "127.0.0.1", "8443", true},
-        {"wss://", false, "", ""},
-        {"wss://host:99999", false, "", ""},
-        {"wss://host/room", false, "", ""},
-        {"https://relay.example.org", false, "", ""},
-    };
-    for (const Case& c : cases) {
-        const auto a = parseRelayAddress(c.url);
-        EXPECT_EQ(a.has_value(), c.ok) << c.url;
-        if (a && c.ok) {
-            EXPECT_EQ(a->host, c.host) << c.url;
-            EXPECT_EQ(a->port, c.port) << c.url;
-            EXPECT_EQ(a->secure, c.secure) << c.url;
-        }
-    }
+// A relay at an IPv6 address: the client finds it, and names it in brackets
+// in its Host header (nginx refuses the request otherwise).
+TEST(RelayAddress, ARelayAtAnIpv6AddressIsReached) {
+    if (freeLoopbackPort(Loopback::Ipv6) == 0) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    RelayProcess relay(RelayProcess::Tls::No, Loopback::Ipv6);
+    ASSERT_TRUE(relay.started()) << relay.why();
+    const auto address = parseRelayAddress(relay.url());
+    ASSERT_TRUE(address) << relay.url();
+    const std::string code = *makeRoomCode();
+    std::string error;
+    auto host = openRelaySocket(*address, "/room/" + code + "/host", 10.0, error);
+    ASSERT_TRUE(host) << error;
+    auto guest = openRelaySocket(*address, "/room/" + code + "/guest", 10.0, error);
+    ASSERT_TRUE(guest) << error;
+    settle(*host, *guest);
+    guest->send(bytes("key"));
+    host->waitForMessage(5.0);
+    EXPECT_EQ(host->receive(), bytes("key"));
 }
 
 TEST(RelayAddress, AnUnreachableRelayFailsPromptly) {

@@ -21,37 +21,57 @@ extern char** environ;
 
 namespace {
 
-bool listening(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// The loopback address of `loopback` with `port`, for bind and connect.
+struct LoopbackAddress {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
+};
+
+LoopbackAddress loopbackAddress(Loopback loopback, int port) {
+    LoopbackAddress a;
+    if (loopback == Loopback::Ipv6) {
+        auto* six = reinterpret_cast<sockaddr_in6*>(&a.storage);
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(static_cast<std::uint16_t>(port));
+        six->sin6_addr = in6addr_loopback;
+        a.length = sizeof *six;
+    } else {
+        auto* four = reinterpret_cast<sockaddr_in*>(&a.storage);
+        four->sin_family = AF_INET;
+        four->sin_port = htons(static_cast<std::uint16_t>(port));
+        four->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.length = sizeof *four;
+    }
+    return a;
+}
+
+int loopbackSocket(Loopback loopback) { return socket(loopback == Loopback::Ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0); }
+
+bool listening(Loopback loopback, int port) {
+    const int fd = loopbackSocket(loopback);
     if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    LoopbackAddress a = loopbackAddress(loopback, port);
+    const bool ok = connect(fd, a.get(), a.length) == 0;
     close(fd);
     return ok;
 }
 
 }  // namespace
 
-int freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+int freeLoopbackPort(Loopback loopback) {
+    const int fd = loopbackSocket(loopback);
     if (fd < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = 0;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
+    LoopbackAddress a = loopbackAddress(loopback, 0);
     int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
+    if (bind(fd, a.get(), a.length) == 0 && getsockname(fd, a.get(), &a.length) == 0)
+        port = ntohs(loopback == Loopback::Ipv6 ? reinterpret_cast<sockaddr_in6*>(&a.storage)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&a.storage)->sin_port);
     close(fd);
     return port;
 }
 
-RelayProcess::RelayProcess(Tls tls) {
+RelayProcess::RelayProcess(Tls tls, Loopback loopback) : loopback_(loopback) {
     char folder[] = "/tmp/tolmark-relay-test.XXXXXX";
     if (!mkdtemp(folder)) {
         why_ = "no temporary folder";
@@ -73,14 +93,19 @@ RelayProcess::RelayProcess(Tls tls) {
     // A free port may be taken by another test's relay between asking and
     // binding: then nginx ends at once, and another port is tried.
     for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
-        if (!start(freeLoopbackPort())) return;
+        const int port = freeLoopbackPort(loopback_);
+        if (port == 0) {
+            why_ = loopback_ == Loopback::Ipv6 ? "no port on ::1 (no IPv6 here?)" : "no port on 127.0.0.1";
+            return;
+        }
+        if (!start(port)) return;
     }
     if (port_ == 0 && why_.empty()) why_ = "the relay found no free port";
 }
 
 bool RelayProcess::start(int port) {
     const std::string script = std::string(TOLMARK_SOURCE_DIR) + "/tools/run-relay.sh";
-    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    const std::string listen = host() + ":" + std::to_string(port);
     const std::string log = state_ + "/relay.log";
     const std::string nginxState = state_ + "/nginx";
     std::filesystem::remove_all(nginxState);
@@ -114,7 +139,7 @@ bool RelayProcess::start(int port) {
             why_ = "the relay ended at once (see " + log + ")";
             return true;  // try another port
         }
-        if (std::filesystem::exists(nginxState + "/nginx.pid") && listening(port)) {
+        if (std::filesystem::exists(nginxState + "/nginx.pid") && listening(loopback_, port)) {
             port_ = port;
             why_.clear();
             return true;
@@ -141,8 +166,10 @@ pid_t RelayProcess::nginxPid() const {
     return pid;
 }
 
+std::string RelayProcess::host() const { return loopback_ == Loopback::Ipv6 ? "[::1]" : "127.0.0.1"; }
+
 std::string RelayProcess::url() const {
-    return (certificate_.empty() ? "ws://127.0.0.1:" : "wss://127.0.0.1:") + std::to_string(port_);
+    return (certificate_.empty() ? "ws://" : "wss://") + host() + ":" + std::to_string(port_);
 }
 
 void RelayProcess::stop() {
@@ -162,7 +189,7 @@ void RelayProcess::stop() {
         pid_ = -1;
     }
     // nginx's master may outlive the script by a moment; wait for the port.
-    for (int i = 0; i < 200 && port_ != 0 && listening(port_); ++i)
+    for (int i = 0; i < 200 && port_ != 0 && listening(loopback_, port_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
 }
 

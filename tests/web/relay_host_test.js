@@ -10,37 +10,12 @@
 // plays at one keyboard.
 'use strict';
 
-const childProcess = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
-const os = require('node:os');
 const path = require('node:path');
-const { run, assert, chromiumPath, skip, serve, headlessRun, differences } = require('./lib.js');
+const { run, assert, skip, serve, headlessRun, differences } = require('./lib.js');
+const { chromiumLauncher, startRelay } = require('./relay_lib.js');
 
 const webDir = process.env.TOLMARK_WEB_DIR;
-
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const server = net.createServer();
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-        server.on('error', reject);
-    });
-}
-
-async function listening(port, seconds) {
-    for (const until = Date.now() + seconds * 1000; Date.now() < until;) {
-        const ok = await new Promise(resolve => {
-            const s = net.connect(port, '127.0.0.1', () => { s.destroy(); resolve(true); });
-            s.on('error', () => resolve(false));
-        });
-        if (ok) return true;
-        await new Promise(r => setTimeout(r, 100));
-    }
-    return false;
-}
 
 // The wind of a round follows from the time of day as it begins. The
 // README's aim hits with the wind of --clock 43200, whose battle begins 10 s
@@ -112,32 +87,18 @@ async function waitForLine(page, pattern, what) {
 
 run(async () => {
     if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) skip(`no built page in ${webDir}`);
-    const executablePath = chromiumPath();
-    if (!executablePath) skip('no chromium on PATH');
-    let chromium;
-    try {
-        ({ chromium } = require('playwright-core'));
-    } catch (e) {
-        skip('playwright-core is not installed');
-    }
+    const launch = chromiumLauncher();
     // The same match at one keyboard.
     const source = process.env.TOLMARK_SOURCE_DIR;
     const script = fs.readFileSync(path.join(source, 'docs/screenshots/match.script'), 'utf8')
         .replace(/^type 3$/m, 'type 1')
         .replace(/^(snap key-menu\nkey Enter\nwait 2\n)(key Enter)$/m, '$1snap red-menu\n$2') + 'wait 20\nkey x\n';
     const expected = headlessRun('relay-host', script);
-    const state = fs.mkdtempSync(path.join(os.tmpdir(), 'tolmark-relay-host-'));
-    fs.chmodSync(state, 0o711);
-    const port = await freePort();
-    const relay = childProcess.spawn('bash', [path.join(source, 'tools/run-relay.sh'),
-        '--listen', `127.0.0.1:${port}`, '--web', webDir, '--state', path.join(state, 'nginx')],
-        { detached: true, stdio: ['ignore', 'inherit', 'inherit'] });
+    const relay = await startRelay(webDir, 'relay-host');
+    const { port } = relay;
     let browser = null, plain = null;
     try {
-        assert.ok(await listening(port, 30), 'the relay did not start');
-        const args = ['--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check'];
-        if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-        browser = await chromium.launch({ executablePath, args, headless: true });
+        browser = await launch();
         const problems = [];
         const watch = (page, name) => page.on('pageerror', e => problems.push(`${name}: ${e.message}`));
 
@@ -256,7 +217,7 @@ run(async () => {
         await g.keyboard.press('F12');
         await new Promise(r => setTimeout(r, 1000));
         assert.equal(await pictureOf(g), hostTitle, 'the host\'s keyboard opened red\'s key menu');
-        process.kill(-relay.pid, 'SIGTERM');
+        relay.kill();
         const lost = /^The relay has closed the room: red can no longer play\. Tolmark plays on at this keyboard\.$/;
         await waitForLine(g, lost, 'the relay went away');
         await new Promise(r => setTimeout(r, 1000));
@@ -271,8 +232,6 @@ run(async () => {
     } finally {
         if (browser) await browser.close();
         if (plain) plain.close();
-        try { process.kill(-relay.pid, 'SIGTERM'); } catch (e) { /* gone */ }
-        await new Promise(r => setTimeout(r, 500));
-        fs.rmSync(state, { recursive: true, force: true });
+        await relay.stop();
     }
 });

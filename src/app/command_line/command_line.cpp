@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/message_text/message_text.h"
+#include "net/relay_address.h"
 
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
@@ -36,27 +37,9 @@ CommandLine refuse(CommandLine line, const std::string& why) {
     return line;
 }
 
-// ws://HOST[:PORT] or wss://HOST[:PORT], with nothing after it but an
-// optional slash.
-bool relayAddressLooksRight(const std::string& url) {
-    std::string rest;
-    if (url.rfind("ws://", 0) == 0) rest = url.substr(5);
-    else if (url.rfind("wss://", 0) == 0) rest = url.substr(6);
-    else return false;
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    const auto colon = rest.rfind(':');
-    const std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
-    if (host.empty()) return false;
-    for (char c : host)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-')) return false;
-    if (colon == std::string::npos) return true;
-    const std::string port = rest.substr(colon + 1);
-    if (port.empty() || port.size() > 5) return false;
-    for (char c : port)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    const int n = std::stoi(port);
-    return n >= 1 && n <= 65535;
-}
+// ws://HOST[:PORT] or wss://HOST[:PORT], an IPv6 HOST in brackets, with
+// nothing after it but an optional slash.
+bool relayAddressLooksRight(const std::string& url) { return net::parseRelayAddress(url).has_value(); }
 
 bool isSecure(const std::string& relay) { return relay.rfind("wss://", 0) == 0; }
 

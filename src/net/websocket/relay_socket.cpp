@@ -30,35 +30,6 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-std::optional<RelayAddress> parseRelayAddress(const std::string& url) {
-    RelayAddress a;
-    std::string rest;
-    if (url.rfind("ws://", 0) == 0) {
-        rest = url.substr(5);
-        a.port = "80";
-    } else if (url.rfind("wss://", 0) == 0) {
-        rest = url.substr(6);
-        a.port = "443";
-        a.secure = true;
-    } else {
-        return std::nullopt;
-    }
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos) return std::nullopt;
-    const std::size_t colon = rest.rfind(':');
-    if (colon == std::string::npos) {
-        a.host = rest;
-    } else {
-        a.host = rest.substr(0, colon);
-        a.port = rest.substr(colon + 1);
-        if (a.host.empty() || a.port.empty() || a.port.size() > 5 ||
-            a.port.find_first_not_of("0123456789") != std::string::npos || std::stoi(a.port) == 0 ||
-            std::stoi(a.port) > 65535)
-            return std::nullopt;
-    }
-    return a;
-}
-
 namespace {
 
 std::chrono::steady_clock::duration toDuration(double seconds) {
@@ -155,7 +126,7 @@ private:
         // nchan passes on only the first frame of a fragmented message.
         ws_.auto_fragment(false);
         ws_.read_message_max(kMaxMessageBytes + 1024);
-        ws_.async_handshake(relay.host + ":" + relay.port, path, [this](beast::error_code ec) {
+        ws_.async_handshake(hostAndPort(relay), path, [this](beast::error_code ec) {
             if (ec) return connected(ec, "the relay refused the room");
             beast::get_lowest_layer(ws_).expires_never();
             connected({}, "");

@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "net/relay_address.h"
 #include "net/relay_socket.h"
 
 namespace net {
-
-// "ws://HOST[:PORT]" or "wss://HOST[:PORT]" split up; nothing for anything
-// else. The port is 80 for ws://, 443 for wss:// unless given.
-struct RelayAddress {
-    std::string host;
-    std::string port;
-    // wss://: TLS, with the relay's certificate checked against the
-    // system's certificate authorities and the host's name.
-    bool secure = false;
-};
-std::optional<RelayAddress> parseRelayAddress(const std::string& url);
 
 // Connects to `path` ("/room/CODE/host") of the relay, giving up after
 // `timeoutSeconds` (for the TLS handshake too); on failure nothing, and
