@@ -1,9 +1,11 @@
-// The game's heaviest steps, each against the 31.25 ms of one flight step.
+// The game's heaviest steps, each against the 31.25 ms of one flight step,
+// and what a key costs on its way through the buffer.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "app/headless/driver.h"
 #include "field/explosion.h"
@@ -12,6 +14,7 @@
 #include "plain_report.h"
 #include "platform/console.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/keyboard.h"
 #include "shot/flight.h"
 #include "shot/impacts.h"
 
@@ -117,5 +120,20 @@ void BM_FlightStepWithBothTrails(benchmark::State& state) {
 BENCHMARK(BM_FlightStepWithBothTrails)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A full buffer of keys typed and read back, as a burst of key repeats
+// is: with no key filter (one keyboard) and with one that passes every key.
+void BM_KeysThroughTheBuffer(benchmark::State& state) {
+    HeadlessBackend backend;
+    installBackend(&backend);
+    if (state.range(0) != 0) setKeyFilter([](const InputSource*, std::string_view) { return true; });
+    for (auto _ : state) {
+        for (int i = 0; i < kKeyBufferSize; ++i) deliverKey("a");
+        for (int i = 0; i < kKeyBufferSize; ++i) benchmark::DoNotOptimize(inkey());
+    }
+    state.SetItemsProcessed(state.iterations() * kKeyBufferSize);
+    installBackend(nullptr);
+}
+BENCHMARK(BM_KeysThroughTheBuffer)->Arg(0)->Arg(1);
 
 TOLMARK_BENCHMARK_MAIN()

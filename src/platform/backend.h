@@ -118,11 +118,15 @@ void removeInputSource(InputSource* source);
 void addOutput(Output* output);
 void removeOutput(Output* output);
 
-// Says whether a key may reach the game: `from` is the input source typing it,
+// Says whether a key may reach the game now: `from` is the input source typing it,
 // nullptr for the backend's own input (its keyboard, pads, held keys'
-// repeats). A refused key is as if it had never been pressed: no buffer
-// holds it, no hot-key trap remembers it, it is not counted among
-// keyPresses, so it ends no wait for a key or a press.
+// repeats). A key is judged as it comes: refused, it is as if it had never
+// been pressed: no buffer holds it, no hot-key trap remembers it, it is not
+// counted among keyPresses, so it ends no wait for a key or a press. A
+// buffered key is judged again when the game takes it (inkey, line input,
+// a hot key armed after it came), with the same `from`, and dropped then if
+// refused: the screen may have changed meanwhile. Every refusal counts in
+// refusedKeys.
 using KeyFilter = std::function<bool(const InputSource* from, std::string_view key)>;
 // One filter at a time; with none (the start, and after installBackend) every key passes.
 void setKeyFilter(KeyFilter filter);

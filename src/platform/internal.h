@@ -22,8 +22,17 @@ struct Trap {
     bool held = false;        // its handler has run and not armed it again
 };
 
+// A buffered key and who typed it: the key filter judges it again when the
+// game takes it, on the screen the game shows then.
+struct BufferedKey {
+    // Built in place in the buffer, as the bare key text was.
+    BufferedKey(std::string_view text, const InputSource* typist) : key(text), from(typist) {}
+    std::string key;
+    const InputSource* from;
+};
+
 struct Keyboard {
-    std::deque<std::string> buffer;
+    std::deque<BufferedKey> buffer;
     // Checked in this order, so F1 wins over a menu key pressed at the same time.
     std::array<Trap, 3> traps{{{scan::F1, {}}, {scan::F11, {}}, {scan::F12, {}}}};
     int deferred = 0;

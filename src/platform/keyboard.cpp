@@ -42,7 +42,15 @@ void deliverKey(std::string_view key) {
         }
     }
     ++keyboard.presses;
-    if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize) keyboard.buffer.emplace_back(key);
+    if (static_cast<int>(keyboard.buffer.size()) < kKeyBufferSize) keyboard.buffer.emplace_back(key, keyboard.typing);
+}
+
+void deliverKeyFrom(const InputSource* from, std::string_view key) {
+    const InputSource*& typing = keyboardOf().typing;
+    const InputSource* const before = typing;
+    typing = from;
+    deliverKey(key);
+    typing = before;
 }
 
 bool keyWaiting() { return !keyboardOf().buffer.empty() || hotKeyWaiting(); }
@@ -65,10 +73,32 @@ void clearKeyFilter() { keyboardOf().filter = nullptr; }
 
 int bufferedKeys() { return static_cast<int>(keyboardOf().buffer.size()); }
 
+namespace {
+
+// The screen may have changed since a key came (a hot key opened a menu
+// meanwhile, say): a key its typist may no longer type there is dropped.
+bool passesNow(const BufferedKey& buffered) {
+    Keyboard& keyboard = keyboardOf();
+    if (!keyboard.filter || keyboard.filter(buffered.from, buffered.key)) return true;
+    ++keyboard.refused;
+    return false;
+}
+
+// Drops the keys at the front of the buffer that the game may not take now;
+// says whether one remains.
+bool keyToTake() {
+    Keyboard& keyboard = keyboardOf();
+    if (!keyboard.filter) return !keyboard.buffer.empty();
+    while (!keyboard.buffer.empty() && !passesNow(keyboard.buffer.front())) keyboard.buffer.pop_front();
+    return !keyboard.buffer.empty();
+}
+
+}  // namespace
+
 std::string takeKey() {
     Keyboard& keyboard = keyboardOf();
-    if (keyboard.buffer.empty()) return "";
-    std::string key = std::move(keyboard.buffer.front());
+    if (!keyToTake()) return "";
+    std::string key = std::move(keyboard.buffer.front().key);
     keyboard.buffer.pop_front();
     return key;
 }
@@ -107,9 +137,9 @@ void enableHotKey(HotKey key, HotKeyHandler handler) {
         // so that inkey never returns an armed key.
         const std::string code = extendedKey(trap.scanCode);
         for (auto it = keyboard.buffer.begin(); it != keyboard.buffer.end();) {
-            if (*it == code) {
+            if (it->key == code) {
+                if (passesNow(*it)) trap.remembered = true;
                 it = keyboard.buffer.erase(it);
-                trap.remembered = true;
             } else {
                 ++it;
             }
@@ -122,9 +152,8 @@ void enableHotKey(HotKey key, HotKeyHandler handler) {
 }
 
 std::string inkey() {
-    Keyboard& keyboard = keyboardOf();
     pollHotKeys();
-    if (keyboard.buffer.empty()) waitFor(Waiting::Key, std::numeric_limits<double>::infinity());
+    if (!keyToTake()) waitFor(Waiting::Key, std::numeric_limits<double>::infinity());
     // Serviced before the key is taken, so a restart loses no key.
     pollHotKeys();
     return takeKey();

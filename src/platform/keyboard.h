@@ -7,6 +7,8 @@
 
 #include "platform/console.h"
 
+class InputSource;
+
 // Scan-code bytes of the extended keys (the second byte after NUL); the
 // arrows' come from their key texts.
 namespace scan {
@@ -26,8 +28,12 @@ constexpr int kKeyBufferSize = 16;
 
 // A key from the outside world: one the key filter refuses is dropped, an
 // armed hot key is consumed and remembered, any other key goes into the
-// buffer (dropped when the buffer is full).
+// buffer (dropped when the buffer is full) with who typed it, for the filter
+// to judge it again when the game takes it.
 void deliverKey(std::string_view key);
+// deliverKey with `from` as its typist for the key filter, whichever
+// source's pump calls it: for a source that another source pumps.
+void deliverKeyFrom(const InputSource* from, std::string_view key);
 // A key is buffered, or an armed hot key that is not held is remembered.
 bool keyWaiting();
 // An armed hot key that is not held is remembered.

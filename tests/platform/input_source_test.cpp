@@ -163,8 +163,10 @@ TEST_F(Filtered, EachKeyIsJudgedWithItsSourceAndOnlyPassedKeysArrive) {
     std::string got;
     for (int i = 0; i < 4; ++i) got += nextKey();
     EXPECT_EQ(got, "xsty");
+    // A passed key is judged again, with the same source, as the game takes it.
     const std::vector<std::pair<const InputSource*, std::string>> want{
-        {&keys, "x"}, {&keys, "-"}, {nullptr, "s"}, {nullptr, "-"}, {nullptr, "t"}, {&keys, "y"}};
+        {&keys, "x"},  {&keys, "-"},   {&keys, "x"},   {nullptr, "s"}, {nullptr, "s"},
+        {nullptr, "-"}, {nullptr, "t"}, {nullptr, "t"}, {&keys, "y"},   {&keys, "y"}};
     EXPECT_EQ(seen, want);
     EXPECT_EQ(refusedKeys(), 2u);
 }
@@ -216,6 +218,42 @@ TEST_F(Filtered, ARefusedKeyDuringMusicHoldsBackNoKeyAfterIt) {
     playMusic("l1 p");  // two seconds of rest
     EXPECT_EQ(typedAt, (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ(inkey(), "m");
+}
+
+// The game's screen may change between a key's coming and its reading: a
+// menu that only the source may type in opens, say.
+TEST_F(Filtered, ABufferedKeyIsJudgedAgainWhenTheGameTakesIt) {
+    bool everyone = true;
+    TimedKeys keys({{1, "y"}});
+    setKeyFilter([&](const InputSource* from, std::string_view) { return everyone || from == &keys; });
+    deliverKey("a");
+    deliverKeyFrom(&keys, "k");
+    deliverKey("b");
+    const std::uint64_t presses = keyPresses();
+    addInputSource(&keys);
+    everyone = false;
+    EXPECT_EQ(inkey(), "k");
+    // Only "b" is left, which may not be taken: inkey waits for a key that may.
+    EXPECT_EQ(inkey(), "y");
+    EXPECT_DOUBLE_EQ(headless.now(), 1);
+    EXPECT_EQ(refusedKeys(), 2u);
+    EXPECT_EQ(keyPresses(), presses + 1);
+}
+
+TEST_F(Filtered, AHotKeyArmedAfterItCameIsJudgedThen) {
+    for (const bool passes : {false, true}) {
+        installBackend(&headless);
+        bool open = true;
+        setKeyFilter([&](const InputSource*, std::string_view) { return open; });
+        deliverKey(extendedKey(scan::F12));
+        open = passes;
+        int ran = 0;
+        enableHotKey(HotKey::F12, [&] { ++ran; });
+        pollHotKeys();
+        EXPECT_EQ(ran, passes ? 1 : 0) << passes;
+        EXPECT_EQ(refusedKeys(), passes ? 0u : 1u) << passes;
+        EXPECT_EQ(bufferedKeys(), 0) << passes;
+    }
 }
 
 TEST_F(Filtered, ClearingOrANewBackendLetsEveryKeyPass) {

@@ -24,7 +24,7 @@ void OnlineHost::install(bool sideRuleForHost) {
     installBackend(this);
     addInputSource(this);
     sideRuleForHost_ = sideRuleForHost;
-    if (sideRuleForHost) setKeyFilter(hostKeyFilter(typingRed_));
+    if (sideRuleForHost) setKeyFilter(hostKeyFilter(this));
 }
 
 void OnlineHost::frame(const Frame& f) {
@@ -72,7 +72,7 @@ void OnlineHost::pump(double) {
     while (mayTypeRed()) {
         const std::string key = passed_.front();
         passed_.pop_front();
-        if (typeRedKey(key, mode_, typingRed_)) ++typed;
+        if (typeRedKey(key, mode_, this)) ++typed;
         else ++refused;
     }
 }

@@ -61,7 +61,6 @@ private:
     net::RelaySocket& socket_;
     int redKeysToCome_;
     bool sideRuleForHost_ = false;
-    bool typingRed_ = false;
     std::deque<std::string> passed_;
     ScreenMode mode_ = TextScreen;
 };

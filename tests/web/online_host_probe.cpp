@@ -1,10 +1,14 @@
 // The native host of the page's round over the relay: makes a room, prints
 // "room CODE", waits for red to join, then plays the README's match
-// (score maximum 1) headless with red's aim from the guest; at the end it
-// writes the last picture's pixels to OUT, waits a moment for the guest to
-// show it, leaves and prints "typed N refused M". With ROOM it hosts that
+// (score maximum 1) headless with red's aim from the guest. Its own keys
+// obey the side rule as the window's host's do: the script's Enter in red's
+// key menu is refused, and red closes it (it prints "red's menu" when that
+// is shown). At the end it writes the last picture's pixels to OUT, waits a
+// moment for the guest to show it, leaves and prints "typed N refused M"
+// for red's keys and "host refused K" for its own. With ROOM it hosts that
 // room instead of a new one (a guest may be waiting in it already).
 //   online_host_probe RELAY_URL RED_KEYS OUT [ROOM]
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "game/start_up.h"
 #include "net/remote_screen.h"
 #include "net/room_code.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "state/game_state.h"
 #include "support/online_host.h"
@@ -67,14 +72,23 @@ int main(int argc, char** argv) {
     script.replace(script.find("type 3\n"), 7, "type 1\n");
     const std::string redAim = "key 9 9 9 9 9 9 9 9 9 9 9 9 5 9 9 9 9 9 9 8 8 0\n";
     script.replace(script.find(redAim), redAim.size(), "");
-    script += "wait 20\nkey x\n";
+    // Blue's own key ends the winner's message.
+    script += "wait 20\nkey Space\n";
     loadScript(parseScript(script), host);
-    host.install(false);
+    bool toldRedsMenu = false;
+    host.afterFrame = [&](const std::vector<std::uint8_t>&) {
+        if (toldRedsMenu || screen().mode != TextScreen || game.menuPlayer != 2) return;
+        std::printf("red's menu\n");
+        std::fflush(stdout);
+        toldRedsMenu = true;
+    };
+    host.install(true);
     game = GameState{};
     try {
         runGame();
     } catch (const ProgramEnd&) {
     }
+    const std::uint64_t hostRefused = refusedKeys();
     const std::vector<std::uint8_t> pixels = screen().pixels;
     std::ofstream(argv[3], std::ios::binary)
         .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
@@ -85,5 +99,6 @@ int main(int argc, char** argv) {
     host.leave();
     socket->close(2);
     std::printf("typed %d refused %d\n", host.typed, host.refused);
+    std::printf("host refused %llu\n", static_cast<unsigned long long>(hostRefused));
     return 0;
 }

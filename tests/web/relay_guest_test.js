@@ -36,12 +36,18 @@ run(async () => {
         // Its first hello went to nobody: the host subscribes only now.
         await page.waitForFunction(() => window.tolmarkGuest.status() === 'waiting for the host', null, { timeout: 4000 });
 
-        host = childProcess.spawn(probe, [`ws://127.0.0.1:${port}`, String(refusedKeys.length + redAim.length), out, room],
+        // Red's Enter closes red's key menu, which only red may type in.
+        host = childProcess.spawn(probe, [`ws://127.0.0.1:${port}`, String(1 + refusedKeys.length + redAim.length), out, room],
             { stdio: ['ignore', 'pipe', 'inherit'] });
         let hostOutput = '';
         host.stdout.on('data', d => { hostOutput += d; });
         const hostEnded = new Promise(resolve => host.on('exit', code => resolve(code)));
         await page.waitForFunction(() => window.tolmarkGuest && window.tolmarkGuest.role === 'red', null, { timeout: 30000 });
+        for (const until = Date.now() + 60000; !/red's menu/.test(hostOutput) && Date.now() < until;) {
+            await new Promise(r => setTimeout(r, 50));
+        }
+        assert.match(hostOutput, /red's menu/, "the host showed no key menu of red's");
+        await page.keyboard.press('Enter');
         await page.waitForFunction(() => window.tolmarkGuest.screen && window.tolmarkGuest.screen.mode === 2, null,
             { timeout: 60000 });
         for (const key of [...refusedKeys, ...redAim]) await page.keyboard.press(key === ' ' ? 'Space' : key);
@@ -49,7 +55,9 @@ run(async () => {
         await page.waitForFunction(() => window.tolmarkGuest.status().startsWith('the host has left'), null,
             { timeout: 60000 });
         assert.equal(await hostEnded, 0, 'the host failed');
-        assert.match(hostOutput, new RegExp(`typed ${redAim.length} refused ${refusedKeys.length}`));
+        assert.match(hostOutput, new RegExp(`typed ${1 + redAim.length} refused ${refusedKeys.length}`));
+        // The host's own Enter in red's menu, and the README's "x" during the flight.
+        assert.match(hostOutput, /host refused 2\n/);
         const shown = Buffer.from(await page.evaluate(() => Array.from(window.tolmarkGuest.screen.pixels)));
         const expected = fs.readFileSync(out);
         assert.equal(shown.length, expected.length, 'the page shows another screen size');

@@ -7,7 +7,7 @@
 
 RemoteHost::RemoteHost(std::unique_ptr<net::RelaySocket> socket, std::function<void(const std::string&)> status)
     : socket_(std::move(socket)), status_(std::move(status)) {
-    setKeyFilter(hostKeyFilter(typingRed_));
+    setKeyFilter(hostKeyFilter(this));
 }
 
 RemoteHost::~RemoteHost() { clearKeyFilter(); }
@@ -35,7 +35,7 @@ void RemoteHost::pump(double now) {
     while (!passed_.empty() && bufferedKeys() == 0) {
         const std::string key = passed_.front();
         passed_.pop_front();
-        if (typeRedKey(key, mode_, typingRed_)) ++typed_;
+        if (typeRedKey(key, mode_, this)) ++typed_;
         else ++refused_;
     }
     publish(out);

@@ -47,6 +47,5 @@ private:
     std::deque<std::string> passed_;
     ScreenMode mode_ = TextScreen;
     int typed_ = 0, refused_ = 0;
-    bool typingRed_ = false;  // the key filter lets red's keys pass while it is set
     bool relayLost_ = false;
 };

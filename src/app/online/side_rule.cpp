@@ -19,16 +19,14 @@ bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const
     return true;
 }
 
-KeyFilter hostKeyFilter(const bool& typingRed) {
-    return [&typingRed](const InputSource*, std::string_view key) {
-        return typingRed || keyPassesSideRule(Left, std::string(key), screen().mode, game);
+KeyFilter hostKeyFilter(const InputSource* red) {
+    return [red](const InputSource* from, std::string_view key) {
+        return keyPassesSideRule(from == red ? Right : Left, std::string(key), screen().mode, game);
     };
 }
 
-bool typeRedKey(const std::string& key, ScreenMode mode, bool& typingRed) {
+bool typeRedKey(const std::string& key, ScreenMode mode, const InputSource* red) {
     if (!keyPassesSideRule(Right, key, mode, game)) return false;
-    typingRed = true;
-    deliverKey(key);
-    typingRed = false;
+    deliverKeyFrom(red, key);
     return true;
 }

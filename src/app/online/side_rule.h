@@ -14,15 +14,13 @@
 
 bool keyPassesSideRule(Side from, const std::string& key, ScreenMode mode, const GameState& state);
 
-// The console's key filter while a match is hosted: a key typed while
-// `typingRed` is set is red's, judged already by the host that types it
-// (which may itself be pumped by another input source, so the flag tells
-// rather than the source); every other key comes from the host's own side
-// (its keyboard, held keys' repeats, pads, a script) and must pass as
-// blue's, on the screen the game shows now. The flag must outlive the filter.
-KeyFilter hostKeyFilter(const bool& typingRed);
+// The console's key filter while a match is hosted: a key typed by `red`
+// (the source that types red's keys from the room) must pass as red's,
+// every other key (the host's own keyboard, held keys' repeats, pads, a
+// script) as blue's, on the screen the game shows when the key is judged.
+KeyFilter hostKeyFilter(const InputSource* red);
 
-// Types one of red's keys from the room if it passes the side rule on
-// screen `mode`, with `typingRed` set meanwhile so that the host's filter
-// takes it as red's; says whether it passed.
-bool typeRedKey(const std::string& key, ScreenMode mode, bool& typingRed);
+// Types one of red's keys from the room as `red`'s if it passes the side
+// rule on screen `mode`; says whether it passed. The host's filter judges
+// it again when the game takes it.
+bool typeRedKey(const std::string& key, ScreenMode mode, const InputSource* red);

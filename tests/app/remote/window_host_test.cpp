@@ -46,15 +46,37 @@ std::vector<std::string> window(std::vector<std::string> args) {
     return args;
 }
 
+// The program ends with status 1 and one line, which starts with `start`.
+void expectOneLineAndStatusOne(ProgramRun& program, const std::string& start) {
+    ASSERT_EQ(program.exitStatus(30), 1);
+    const auto lines = program.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+}
+
+// The room of the invite the host's window prints; empty when none comes.
+std::string invitedRoom(ProgramRun& host) {
+    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
+    return invite.empty() ? "" : invite.substr(invite.size() - 22);
+}
+
+// The guest's window has joined the host's; the host's window is closed (as
+// by the window manager), the guest hears of it and is closed too.
+void expectRedJoinsAndHearsTheHostLeave(ProgramRun& host, ProgramRun& guest) {
+    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
+    host.signal(SIGTERM);
+    EXPECT_EQ(host.exitStatus(60), 0);
+    EXPECT_NE(guest.waitFor("^the host has left$", 30), "");
+    guest.signal(SIGTERM);
+    EXPECT_EQ(guest.exitStatus(60), 0);
+}
+
 }  // namespace
 
 TEST(WindowHost, UnreachableRelayEndsWithOneLine) {
     const int port = freeLoopbackPort();
     ProgramRun host(window({"--window", "--host", "--relay", "ws://127.0.0.1:" + std::to_string(port)}));
-    ASSERT_EQ(host.exitStatus(30), 1);
-    const auto lines = host.lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay", 0), 0u) << lines[0];
+    expectOneLineAndStatusOne(host, "tolmark: cannot reach the relay");
 }
 
 TEST(WindowHost, GuestJoinsTypesLeavesComesBackAndHearsTheHostLeave) {
@@ -109,9 +131,8 @@ TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
     RelayProcess relay;
     if (!relay.started()) GTEST_SKIP() << relay.why();
     ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
-    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
-    ASSERT_NE(invite, "");
-    const std::string room = invite.substr(invite.size() - 22);
+    const std::string room = invitedRoom(host);
+    ASSERT_NE(room, "");
     RelayGuest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
     ASSERT_TRUE(red.socket);
     ASSERT_TRUE(red.until([&] { return red.session.screen().mode == TitleScreen; }, 30));
@@ -135,10 +156,7 @@ TEST(WindowHost, TheHostsKeyboardCannotOpenRedsMenu) {
 TEST(WindowGuest, UnreachableRelayEndsWithOneLine) {
     const int port = freeLoopbackPort();
     ProgramRun guest(window({"--window", "--join", "http://127.0.0.1:" + std::to_string(port) + "/guest.html#room=abcdefghijklmnopqrstuv"}));
-    ASSERT_EQ(guest.exitStatus(30), 1);
-    const auto lines = guest.lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay", 0), 0u) << lines[0];
+    expectOneLineAndStatusOne(guest, "tolmark: cannot reach the relay");
 }
 
 TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
@@ -151,12 +169,7 @@ TEST(WindowGuest, JoinsWithTheInviteLinkAndHearsTheHostLeave) {
     const std::string link = invite.substr(invite.find("http://"));
     // The relay comes from the link itself.
     ProgramRun guest(window({"--window", "--join", link}));
-    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
-    host.signal(SIGTERM);
-    EXPECT_EQ(host.exitStatus(60), 0);
-    EXPECT_NE(guest.waitFor("^the host has left$", 30), "");
-    guest.signal(SIGTERM);
-    EXPECT_EQ(guest.exitStatus(60), 0);
+    expectRedJoinsAndHearsTheHostLeave(host, guest);
 }
 
 #ifdef TOLMARK_TLS
@@ -166,10 +179,7 @@ TEST(WindowHost, AnUntrustedRelayEndsWithOneLine) {
     RelayProcess relay(RelayProcess::Tls::Yes);
     if (!relay.started()) GTEST_SKIP() << relay.why();
     ProgramRun host(window({"--window", "--host", "--relay", relay.url()}), {"SSL_CERT_FILE=/nonexistent"});
-    ASSERT_EQ(host.exitStatus(30), 1);
-    const auto lines = host.lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("tolmark: cannot reach the relay: certificate not trusted: ", 0), 0u) << lines[0];
+    expectOneLineAndStatusOne(host, "tolmark: cannot reach the relay: certificate not trusted: ");
 }
 
 // Over wss:// the invite is an https:// link, and the window joins with it.
@@ -185,12 +195,7 @@ TEST(WindowGuest, JoinsOverTlsWithTheHttpsInvite) {
                                                      "/guest\\.html#room=[A-Za-z0-9_-]{22}$")))
         << invite;
     ProgramRun guest(window({"--window", "--join", invite.substr(invite.find("https://"))}), trusted);
-    EXPECT_NE(host.waitFor("^red has joined$", 30), "");
-    host.signal(SIGTERM);
-    EXPECT_EQ(host.exitStatus(60), 0);
-    EXPECT_NE(guest.waitFor("^the host has left$", 30), "");
-    guest.signal(SIGTERM);
-    EXPECT_EQ(guest.exitStatus(60), 0);
+    expectRedJoinsAndHearsTheHostLeave(host, guest);
 }
 #endif
 
@@ -397,10 +402,10 @@ TEST(WindowHost, TheRelayGoingAwaySaysOneLineAndF1StillEnds) {
     RelayProcess relay;
     if (!relay.started()) GTEST_SKIP() << relay.why();
     ProgramRun host(window({"--window", "--host", "--relay", relay.url()}));
-    const std::string invite = host.waitFor("guest\\.html#room=([A-Za-z0-9_-]{22})$", 30);
-    ASSERT_NE(invite, "");
+    const std::string room = invitedRoom(host);
+    ASSERT_NE(room, "");
     {
-        RelayGuest red(*net::parseRelayAddress(relay.url()), invite.substr(invite.size() - 22), 0x5eed);
+        RelayGuest red(*net::parseRelayAddress(relay.url()), room, 0x5eed);
         ASSERT_TRUE(red.socket);
         ASSERT_TRUE(red.until([&] { return red.session.screen().id != 0; }, 30));
         EXPECT_NE(host.waitFor("^red has joined$", 30), "");
