@@ -1,11 +1,11 @@
 #include "app/command_line/command_line.h"
 
-#include <cctype>
 #include <optional>
 #include <string_view>
 
 #include "app/message_text/message_text.h"
 #include "net/relay_address.h"
+#include "net/room_code.h"
 
 #ifndef TOLMARK_VERSION
 #define TOLMARK_VERSION "unknown"
@@ -45,18 +45,11 @@ bool isSecure(const std::string& relay) { return relay.rfind("wss://", 0) == 0; 
 
 const char* const kRelayForms = kRelayTls ? "ws://HOST[:PORT] or wss://HOST[:PORT]" : "ws://HOST[:PORT]";
 
-bool isRoomCode(std::string_view code) {
-    if (code.size() != 22) return false;
-    for (char c : code)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
-    return true;
-}
-
 // An invite link (http://HOST[:PORT]/guest.html#room=CODE, or https:// for
 // a relay behind TLS) or its code: the code, and the relay the link names
 // ("" for a bare code).
 bool readInvite(const std::string& invite, std::string& code, std::string& relay) {
-    if (isRoomCode(invite)) {
+    if (net::isRoomCode(invite)) {
         code = invite;
         relay.clear();
         return true;
@@ -67,7 +60,7 @@ bool readInvite(const std::string& invite, std::string& code, std::string& relay
     const std::string scheme = secure ? "wss://" : "ws://";
     const std::string mark = "/guest.html#room=";
     const auto at = invite.find(mark, from);
-    if (at == std::string::npos || !isRoomCode(std::string_view(invite).substr(at + mark.size()))) return false;
+    if (at == std::string::npos || !net::isRoomCode(std::string_view(invite).substr(at + mark.size()))) return false;
     relay = scheme + invite.substr(from, at - from);
     code = invite.substr(at + mark.size());
     return relayAddressLooksRight(relay);
