@@ -298,14 +298,7 @@ TEST_P(OnlineMatch, TheGuestSeesTheHostsMatchAndPlaysRed) {
         if (red.screen().pixels != pixels) ++framesDiffering;
     };
     loadScript(parseScript(hostScript(f1)), host);
-    host.install(true);
-    game = GameState{};
-    std::string endReason;
-    try {
-        runGame();
-    } catch (const ProgramEnd& end) {
-        endReason = end.reason;
-    }
+    const std::string endReason = host.playMatch();
     const GameState hostEnd = game;
     const std::vector<std::uint8_t> hostPixels = screen().pixels;
     host.leave();

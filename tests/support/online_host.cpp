@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/online/side_rule.h"
+#include "game/start_up.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "state/game_state.h"
@@ -25,6 +26,17 @@ void OnlineHost::install(bool sideRuleForHost) {
     addInputSource(this);
     sideRuleForHost_ = sideRuleForHost;
     if (sideRuleForHost) setKeyFilter(hostKeyFilter(this));
+}
+
+std::string OnlineHost::playMatch() {
+    install(true);
+    game = GameState{};
+    try {
+        runGame();
+    } catch (const ProgramEnd& end) {
+        return end.reason;
+    }
+    return "";
 }
 
 void OnlineHost::frame(const Frame& f) {

@@ -31,6 +31,9 @@ public:
     // sideRuleForHost the script's keys (the host's keyboard) must pass as
     // blue's, as in the window's host.
     void install(bool sideRuleForHost);
+    // Installs it with the side rule for the host too, plays a fresh game to
+    // its end and says why it ended (ProgramEnd's reason).
+    std::string playMatch();
 
     void frame(const Frame& f) override;
     void sound(const Sound& sound) override;

@@ -82,12 +82,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         toldRedsMenu = true;
     };
-    host.install(true);
-    game = GameState{};
-    try {
-        runGame();
-    } catch (const ProgramEnd&) {
-    }
+    host.playMatch();
     const std::uint64_t hostRefused = refusedKeys();
     const std::vector<std::uint8_t> pixels = screen().pixels;
     std::ofstream(argv[3], std::ios::binary)

@@ -305,14 +305,7 @@ TEST(WindowGuest, KeysTypedIntoItPlayRedAndItShowsTheHostsPicture) {
                 typeIntoWindow("w 9 9 9");
     });
     loadScript(parseScript(toRedsAim(false)), host);
-    host.install(true);
-    game = GameState{};
-    std::string endReason;
-    try {
-        runGame();
-    } catch (const ProgramEnd& end) {
-        endReason = end.reason;
-    }
+    const std::string endReason = host.playMatch();
     player.join();
     ASSERT_TRUE(typed) << "the keys could not be typed into the guest's window";
     EXPECT_EQ(endReason, "script");

@@ -223,9 +223,9 @@
     helloAt = performance.now();
   }
   socket.onopen = () => {
+    // The relay answers the handshake once it holds the subscription.
     say('joining…');
-    // nchan takes the subscription a moment after the handshake.
-    setTimeout(hello, 200);
+    hello();
   };
   socket.onmessage = (e) => received(new Uint8Array(e.data));
   socket.onerror = () => { if (!hostGone) say('The relay cannot be reached.', true); };
